@@ -1,0 +1,36 @@
+#pragma once
+// Every message box of the program goes through this service, so the wire logic never
+// touches widgets and tests can script the answers.
+#include <QString>
+#include <memory>
+
+enum class MessageKind { Info, Error, Warn, Question, MsgBox };
+
+class Messages {
+public:
+    virtual ~Messages() = default;
+    virtual void showInfo(const QString &caption, const QString &text) = 0;
+    virtual void showError(const QString &caption, const QString &text) = 0;
+    // OK/Cancel question; true only for OK.
+    virtual bool askOkCancel(const QString &caption, const QString &text) = 0;
+    // The small read-only memo form with OK and Cancel, both of which just close it.
+    virtual void showMsgBox(const QString &caption, const QString &text) = 0;
+
+    // The service in force; never null (a console implementation until one is installed).
+    static Messages &current();
+    // Installs a service and returns the previous one (tests restore it).
+    static std::shared_ptr<Messages> install(std::shared_ptr<Messages> service);
+};
+
+// Writes to stderr; questions are answered by a fixed choice (the CLI's --yes).
+class ConsoleMessages : public Messages {
+public:
+    explicit ConsoleMessages(bool answerOk = false) : answerOk_(answerOk) {}
+    void showInfo(const QString &caption, const QString &text) override;
+    void showError(const QString &caption, const QString &text) override;
+    bool askOkCancel(const QString &caption, const QString &text) override;
+    void showMsgBox(const QString &caption, const QString &text) override;
+
+private:
+    bool answerOk_;
+};

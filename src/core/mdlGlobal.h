@@ -1,0 +1,45 @@
+#pragma once
+// Process-wide settings and routines that every subsystem reads. Plain globals on purpose:
+// the program is one window on one thread, and every Part of it reads the same values.
+// Folder texts always end with "/".
+#include <QString>
+
+extern int AppKind;              // 2 = label build, 1 = mobile build (default tool type)
+extern QString AppPath;          // program folder
+extern QString AppFilesPath;     // AppPath + "files/"
+extern QString AppIconsPath;     // AppPath + "icons/"
+extern QString ToolType;         // Option.ini [Option] ToolType
+extern QString OemCo;            // Option.ini [Option] OemCo
+extern QString LangID;           // current interface language identifier, decimal text
+extern QString LangIniFile;      // language file name under AppFilesPath
+extern QString CurPortDescriptor;// descriptor of the bound printer ("USB" at start)
+extern QString PrtDefName;       // model name of the selected printer row
+extern bool DebugMode;           // developer mode
+extern int NormalMode;           // 0 = factory mode chosen at start, else 1
+extern bool FactoryParam;        // "-Factory" was the first or second argument
+extern bool ProgrammerRole;      // "-SwitchProgrammer" was given
+extern QString MsgCaptionInfo;
+extern QString MsgCaptionError;
+extern QString MsgCaptionWarn;
+extern const QString LineBreak;  // "\r\n"
+
+// Developer marker paths (build settings, see BuildSettings.h).
+QString DevFolder();             // with trailing "/"
+QString DevMarkerFile();         // DevFolder() + marker name
+QString DevAppMarkerName();      // looked for in AppPath
+QString DevRealMarkerFile();     // diagnostic-display marker beside DevMarkerFile()
+bool DevRealMarkerExists();
+
+// Sets AppPath, AppFilesPath and AppIconsPath from the program folder.
+void SetAppPath(const QString &programFolder);
+
+// Message boxes through the Messages service, with the process-wide captions.
+void ShowInfo(const QString &text);
+bool AskOkCancel(const QString &text);
+void ShowError(const QString &text);
+
+// Developer mode: also switched on lazily when both developer markers exist.
+bool IsDebugMode();
+
+// Appends one line to today's developer log (only in developer mode).
+void WriteLog(const QString &text);
