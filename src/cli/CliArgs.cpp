@@ -1,0 +1,142 @@
+#include "cli/CliArgs.h"
+
+namespace {
+
+const QStringList kCommands = {"getval", "setval", "do", "send-hex", "probe", "getkey", "setkey", "block"};
+const QStringList kSetKeyKinds = {"byte", "word", "sword", "long", "text", "hex"};
+
+// Positional argument counts: minimum and maximum per command.
+std::pair<int, int> ArgumentRange(const QString &command)
+{
+    if (command == "getval")
+        return {1, 1};
+    if (command == "setval")
+        return {2, 2};
+    if (command == "do")
+        return {1, 2};
+    if (command == "send-hex")
+        return {1, 1};
+    if (command == "probe")
+        return {0, 0};
+    if (command == "getkey")
+        return {2, 2};
+    if (command == "setkey")
+        return {1, 1};
+    return {1, 2};  // block read | block write FILE
+}
+
+QString CheckBlockArguments(const QStringList &args)
+{
+    if (args.value(0) == "read" && args.size() == 1)
+        return {};
+    if (args.value(0) == "write" && args.size() == 2)
+        return {};
+    return "block takes 'read' or 'write FILE'";
+}
+
+QString CheckSetKey(const CliRequest &r)
+{
+    if (r.valueKind.isEmpty())
+        return "setkey needs one of --byte, --word, --sword, --long, --text, --hex";
+    if (r.valueKind == "text" && r.textMax < 0)
+        return "setkey --text needs --max M";
+    if (r.valueKind != "text" && (r.textMax >= 0 || r.lower))
+        return "--max and --lower go with --text";
+    return {};
+}
+
+} // namespace
+
+std::optional<long long> ParseCliNumber(const QString &text)
+{
+    bool ok = false;
+    const QString t = text.trimmed();
+    const long long value = t.startsWith("0x", Qt::CaseInsensitive) ? t.mid(2).toLongLong(&ok, 16)
+                                                                     : t.toLongLong(&ok, 10);
+    if (!ok)
+        return std::nullopt;
+    return value;
+}
+
+CliParse ParseCli(const QStringList &arguments)
+{
+    CliRequest r;
+    auto fail = [](const QString &message) { return CliParse{std::nullopt, message}; };
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString &a = arguments[i];
+        auto next = [&](QString &into) {
+            if (i + 1 >= arguments.size())
+                return false;
+            into = arguments[++i];
+            return true;
+        };
+        QString v;
+        if (a == "--port") {
+            if (!next(r.port))
+                return fail("--port needs a descriptor");
+        } else if (a == "--strict-timing") {
+            r.strictTiming = true;
+        } else if (a == "--yes") {
+            r.yes = true;
+        } else if (a == "--raw") {
+            r.raw = true;
+        } else if (a == "--lower") {
+            r.lower = true;
+        } else if (a == "--read" || a == "--zone" || a == "--max") {
+            const auto n = next(v) ? ParseCliNumber(v) : std::nullopt;
+            if (!n || *n < 0 || *n > 0xFFFF)
+                return fail(a + " needs a number");
+            (a == "--read" ? r.readCount : a == "--zone" ? r.zone : r.textMax) = int(*n);
+        } else if (a.startsWith("--") && kSetKeyKinds.contains(a.mid(2))) {
+            if (!r.valueKind.isEmpty())
+                return fail("setkey takes one value");
+            r.valueKind = a.mid(2);
+            if (!next(r.value))
+                return fail(a + " needs a value");
+        } else if (a.startsWith("--")) {
+            return fail("unknown option " + a);
+        } else if (r.command.isEmpty()) {
+            if (!kCommands.contains(a))
+                return fail("unknown command " + a);
+            r.command = a;
+        } else {
+            r.args << a;
+        }
+    }
+    if (r.command.isEmpty())
+        return fail("no command given");
+    if (r.port.isEmpty())
+        return fail("--port DESC is required");
+    const auto [min, max] = ArgumentRange(r.command);
+    if (r.args.size() < min || r.args.size() > max)
+        return fail(r.command + ": wrong number of arguments");
+    if (r.command == "block") {
+        if (const QString e = CheckBlockArguments(r.args); !e.isEmpty())
+            return fail(e);
+    }
+    if (r.command == "setkey") {
+        if (const QString e = CheckSetKey(r); !e.isEmpty())
+            return fail(e);
+    } else if (!r.valueKind.isEmpty()) {
+        return fail("--" + r.valueKind + " goes with setkey");
+    }
+    if (r.zone > 255)
+        return fail("--zone must be 0 to 255");
+    return {r, {}};
+}
+
+QString CliUsage()
+{
+    return QStringLiteral(
+        "usage: trel --port DESC [--strict-timing] COMMAND ...\n"
+        "  getval KEY                 print the printer's reply to a value read\n"
+        "  setval KEY VALUE [--raw]   write a value (lower-cased unless --raw)\n"
+        "  do ACTION [ARG]            run a printer action\n"
+        "  send-hex \"1B 40\" [--read N] send bytes, print what comes back as hex\n"
+        "  probe                      print the command-language code the printer reports\n"
+        "  getkey ID LEN [--zone Z]   read a key frame value (ID decimal or 0x hex)\n"
+        "  setkey ID (--byte N | --word N | --sword N | --long N | --text T --max M [--lower]\n"
+        "             | --hex \"..\") [--zone Z]\n"
+        "  block read | block write FILE\n"
+        "DESC: USB | NET,a.b.c.d[:port] | <serial port>,BAUDRATE_<baud> | LPTn\n");
+}

@@ -1,0 +1,32 @@
+#pragma once
+// Parsing of the `trel` command line into one request. Pure: no I/O, so the usage rules
+// are tested without a printer.
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+struct CliRequest {
+    QString port;            // --port DESC
+    bool strictTiming = false;
+    bool yes = false;        // --yes answers questions with OK
+    QString command;         // getval, setval, do, send-hex, probe, getkey, setkey, block
+    QStringList args;        // the command's positional arguments
+    bool raw = false;        // setval --raw
+    int readCount = 0;       // send-hex --read N
+    int zone = 1;            // getkey/setkey --zone Z
+    QString valueKind;       // setkey: byte, word, sword, long, text, hex
+    QString value;           // setkey value text
+    int textMax = -1;        // setkey --max M
+    bool lower = false;      // setkey --lower
+};
+
+struct CliParse {
+    std::optional<CliRequest> request;
+    QString error;           // set when request is empty
+};
+
+CliParse ParseCli(const QStringList &arguments);   // arguments without the program name
+QString CliUsage();
+
+// Number parsing shared by the commands: decimal or 0x-prefixed hexadecimal.
+std::optional<long long> ParseCliNumber(const QString &text);

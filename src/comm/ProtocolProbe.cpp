@@ -1,0 +1,20 @@
+#include "comm/ProtocolProbe.h"
+#include "comm/mdlPrinterLib.h"
+#include "comm/mdlPrinterLib_TSPL.h"
+
+namespace {
+constexpr uint8_t kProbe[] = {0x1B, 0x1B, 0x08};
+constexpr int kProbePauseMs = 100;
+} // namespace
+
+int ProbeProtocolByte()
+{
+    LastLibStatus = Tspl_WriteData(kProbe, sizeof kProbe);
+    if (LastLibStatus != LibOk)
+        return 0;
+    Tspl_AwaitReply(kProbePauseMs, 1);
+    uint8_t reply = 0;
+    int32_t count = 0;
+    LastLibStatus = Tspl_ReadData(&reply, 1, &count);
+    return LastLibStatus == LibOk && count == 1 ? reply : 0;
+}
