@@ -1,0 +1,155 @@
+// End to end: the `trel` program against a virtual printer over TCP and over a
+// pseudo-terminal through the serial and USB transports, asserting the exact wire bytes.
+#include "lib/SimPrinter.h"
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct CliRun {
+    int exitCode = -1;
+    QString out, err;
+};
+
+CliRun RunTrel(const QStringList &args, const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(TREL_BIN_DIR "/trel"), args);
+    EXPECT_TRUE(p.waitForFinished(20000)) << args.join(' ').toStdString();
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+QByteArray Kv(const QByteArray &verbAndArgs)
+{
+    return QByteArray("\x1B\x1C\x26\x20\x56\x31\x20") + verbAndArgs + "\r\n";
+}
+
+class TrelOverTcp : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(printer.listenTcp(QStringLiteral("127.0.0.1"), 0));
+        port = QStringLiteral("NET,127.0.0.1:%1").arg(printer.port());
+    }
+    CliRun trel(QStringList args) { return RunTrel(QStringList{"--port", port} + args); }
+
+    sim::SimPrinter printer{sim::Profile::defaultFor(QStringLiteral("Oak100"))};
+    QString port;
+};
+
+TEST_F(TrelOverTcp, CommandsSendExactBytesAndPrintReplies)
+{
+    struct Case {
+        QStringList args;
+        QByteArray wire;
+        QString out;
+    };
+    const Case cases[] = {
+        {{"getval", "eth_ip"}, Kv("getval \"eth_ip\""), "\n"},  // unknown to the printer: no reply
+        {{"getval", "ppl"}, Kv("getval \"ppl\""), "TSC\n"},
+        {{"setval", "eth_dhcp", "ON"}, Kv("setval \"eth_dhcp\" \"on\""), ""},
+        {{"setval", "bt_name", "MyPrinter", "--raw"}, Kv("setval \"bt_name\" \"MyPrinter\""), ""},
+        {{"do", "configguration_page"}, Kv("do \"configguration_page\""), ""},
+        {{"do", "userfont_download", "F1.TTF"}, Kv("do \"userfont_download\" \"F1.TTF\""), ""},
+        {{"send-hex", "1B 1B 08", "--read", "1"}, QByteArray("\x1B\x1B\x08"), "01\n"},
+        {{"probe"}, QByteArray("\x1B\x1B\x08"), "1\n"},
+        {{"setkey", "0x00CE", "--byte", "2"},
+         QByteArray::fromHex("1B1C262056312073657" "46B65790D0A01CE000102"), ""},
+        {{"setkey", "0x68", "--text", "Printer", "--max", "12"},
+         QByteArray::fromHex("1B1C262056312073657" "46B65790D0A0168000C") + "Printer" + QByteArray(5, '\0'), ""},
+    };
+    for (const Case &c : cases) {
+        printer.clearReceived();
+        const CliRun run = trel(c.args);
+        EXPECT_EQ(run.exitCode, 0) << c.args.join(' ').toStdString() << run.err.toStdString();
+        EXPECT_EQ(run.out, c.out) << c.args.join(' ').toStdString();
+        EXPECT_EQ(printer.received().toHex(' '), c.wire.toHex(' ')) << c.args.join(' ').toStdString();
+    }
+    EXPECT_EQ(printer.value("eth_dhcp"), "on");
+    EXPECT_EQ(printer.value("bt_name"), "MyPrinter");
+    EXPECT_EQ(printer.key(1, 0xCE), QByteArray("\x02", 1));
+}
+
+TEST_F(TrelOverTcp, SetKeyThenGetKeyRoundTrips)
+{
+    ASSERT_EQ(trel({"setkey", "0xD0", "--sword", "-8"}).exitCode, 0);
+    const CliRun run = trel({"getkey", "0xD0", "2"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, "F8 FF\n");
+}
+
+TEST_F(TrelOverTcp, BlockWrittenIsReadBackIdentical)
+{
+    QByteArray block(256, '\0');
+    block[0] = 0x78;
+    for (int i = 1; i < 254; ++i)
+        block[i] = char(i * 7);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("block.bin");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(block);  // the checksum bytes are left zero: the writer stamps a fresh one
+    f.close();
+
+    ASSERT_EQ(trel({"block", "write", path}).exitCode, 0);
+    const CliRun run = trel({"block", "read"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QByteArray readBack = QByteArray::fromHex(QString(run.out).remove('\n').remove(' ').toLatin1());
+    EXPECT_EQ(readBack.left(254), block.left(254));
+    EXPECT_EQ(readBack, printer.block());
+    EXPECT_EQ(printer.rejectedBlocks(), 0);
+}
+
+TEST_F(TrelOverTcp, FailuresGiveTheirExitCodes)
+{
+    printer.setFault(sim::Fault::BadChecksum);
+    CliRun run = trel({"block", "read"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_FALSE(run.out.contains("78")) << "a block with a wrong checksum must never be printed";
+
+    printer.clearFaults();
+    printer.setFault(sim::Fault::DisconnectAfter, 5);
+    run = trel({"getval", "ppl"});
+    EXPECT_EQ(run.exitCode, 1);
+
+    run = RunTrel({"--port", "NET,127.0.0.1:1", "getval", "ppl"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err, "cannot open NET,127.0.0.1:1: status -102\n");
+
+    for (const QString bad : {"NET,", "NET,999.1.1.1", "COM3,BAUDRATE_abc", "FOO1"}) {
+        run = RunTrel({"--port", bad, "getval", "ppl"});
+        EXPECT_EQ(run.exitCode, 2) << bad.toStdString();
+        EXPECT_TRUE(run.err.startsWith("cannot open " + bad + ": status -101")) << run.err.toStdString();
+    }
+    for (const QStringList &usage : {QStringList{"getval", "ppl"}, QStringList{"--port", port, "frobnicate"},
+                                     QStringList{"--port", port, "getkey", "0x10000", "2"},
+                                     QStringList{"--port", port, "getkey", "1", "256"}}) {
+        EXPECT_EQ(RunTrel(usage).exitCode, 64) << usage.join(' ').toStdString();
+    }
+}
+
+// The serial and USB transports both reach the printer through a device path; the virtual
+// printer's pseudo-terminal stands in for both.
+TEST(TrelOverPty, SerialAndUsbTransportsReachThePrinter)
+{
+    sim::SimPrinter printer(sim::Profile::defaultFor(QStringLiteral("Rowan58")));
+    const QString pty = printer.openPty();
+    ASSERT_FALSE(pty.isEmpty());
+
+    CliRun run = RunTrel({"--port", pty + ",BAUDRATE_115200", "getval", "dpi"});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, "203\n");
+    EXPECT_EQ(printer.received(), Kv("getval \"dpi\""));
+
+    printer.clearReceived();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TREL_USB_DEVICE", pty);
+    run = RunTrel({"--port", "USB", "setval", "speed", "4"}, env);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(printer.received(), Kv("setval \"speed\" \"4\""));
+    EXPECT_EQ(printer.value("speed"), "4");
+}
+
+} // namespace
