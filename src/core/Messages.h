@@ -2,6 +2,7 @@
 // Every message box of the program goes through this service, so the wire logic never
 // touches widgets and tests can script the answers.
 #include <QString>
+#include <functional>
 #include <memory>
 
 enum class MessageKind { Info, Error, Warn, Question, MsgBox };
@@ -34,3 +35,13 @@ public:
 private:
     bool answerOk_;
 };
+
+// Caption and button words of the message form (ShowMsgBox). They are language texts, so the
+// language layer installs their source; without one they are empty.
+struct MsgBoxWords {
+    QString title;
+    QString ok;
+    QString cancel;
+};
+void SetMsgBoxWordsSource(std::function<MsgBoxWords()> source);
+MsgBoxWords CurrentMsgBoxWords();

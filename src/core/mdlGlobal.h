@@ -23,7 +23,19 @@ extern QString MsgCaptionError;
 extern QString MsgCaptionWarn;
 extern const QString LineBreak;  // "\r\n"
 
-// Developer marker paths (build settings, see BuildSettings.h).
+// Per-user data root: the LOCALAPPDATA environment variable when set, else the platform's
+// generic data folder; with trailing "/".
+QString PerUserDataRoot();
+// Per-user folder of the neutral edition: PerUserDataRoot() + "TrelUtility/".
+QString NeutralUserDataFolder();
+// Folder for files the program writes beside itself: AppPath when that folder is writable
+// (build tree, portable install), else NeutralUserDataFolder().
+QString WritableAppPath();
+// WritableAppPath() + "PgmOrCdr/", the folder of the USB identity file (made at start-up).
+QString PgmOrCdrPath();
+
+// Developer marker paths (build settings, see BuildSettings.h). The environment variable
+// TREL_DEV_FOLDER, when set, replaces the developer folder at run time (tests use it).
 QString DevFolder();             // with trailing "/"
 QString DevMarkerFile();         // DevFolder() + marker name
 QString DevAppMarkerName();      // looked for in AppPath
@@ -43,3 +55,6 @@ bool IsDebugMode();
 
 // Appends one line to today's developer log (only in developer mode).
 void WriteLog(const QString &text);
+// Base folder of that log: DevFolder() + "Base_Label_20200117_160501/", or
+// "Base_Mobile_20191114_181001/" when ToolType is "Mobile".
+QString DevLogBaseFolder();
