@@ -1,0 +1,52 @@
+#include "session/TrelVar.h"
+#include "comm/DevPrt.h"
+#include "core/IniFile.h"
+#include "core/mdlGlobal.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+std::unique_ptr<TTrelVar> TrelVar;
+
+TTrelVar::TTrelVar() : CurPrt(std::make_unique<TDevNewPrt>()), NormalMode(::NormalMode) {}
+
+TTrelVar::~TTrelVar() = default;
+
+void TTrelVar::SetUserDataFolder(const QString &editionFolder)
+{
+    QString folder = editionFolder;
+    if (folder.trimmed().isEmpty()) {
+        folder = NeutralUserDataFolder();
+        QDir().mkpath(folder);
+    }
+    SysPmFile = folder + QStringLiteral("PrtConfig_SysPm.ini");
+    EnsureSysPmFile();
+    LoadToolLang();
+}
+
+void TTrelVar::EnsureSysPmFile() const
+{
+    if (SysPmFile.isEmpty() || QFileInfo::exists(SysPmFile))
+        return;
+    QFile file(SysPmFile);
+    file.open(QIODevice::WriteOnly);
+}
+
+bool TTrelVar::WriteSysPm(const QString &section, const QString &key, const QString &value) const
+{
+    EnsureSysPmFile();
+    return !SysPmFile.isEmpty() && IniWriteString(SysPmFile, section, key, value);
+}
+
+QString TTrelVar::ReadSysPm(const QString &section, const QString &key) const
+{
+    EnsureSysPmFile();
+    return SysPmFile.isEmpty() ? QString() : IniReadString(SysPmFile, section, key);
+}
+
+void TTrelVar::LoadToolLang()
+{
+    if (QFileInfo::exists(SysPmFile) && !IniFile::load(SysPmFile).hasKey(SysPmSection, ToolLangKey))
+        IniWriteString(SysPmFile, SysPmSection, ToolLangKey, QString());
+    ToolLang = IniReadString(SysPmFile, SysPmSection, ToolLangKey);
+}
