@@ -1,0 +1,275 @@
+#include "protocol/KeyValue.h"
+#include "comm/KvWire.h"
+#include "comm/mdlPrinterLib.h"
+#include "comm/mdlPrinterLib_TSPL.h"
+#include "core/Pause.h"
+#include <algorithm>
+
+namespace {
+
+constexpr int kDeleteAckPolls = 11;
+constexpr int kDeleteAckPauseMs = 50;
+constexpr int kDownloadAckPauseMs = 100;
+constexpr int kDownloadAckRetryPauseMs = 100;
+constexpr int kDownloadAckTries = 2;
+constexpr int32_t kDrainBufferSize = 128;
+
+QByteArray KvVerbLine(const char *verb, const QByteArray &name)
+{
+    return KvPrefix() + verb + KvQuote(name);
+}
+
+// Records a read in the process-wide status and count. The count is kept inside the buffer
+// whatever the library reports, so a bad count can never reach past it.
+KvReply FinishRead(int32_t status, QByteArray buffer, int32_t count)
+{
+    const int32_t got = status == 0 ? std::clamp<int32_t>(count, 0, buffer.size()) : 0;
+    LastLibStatus = status;
+    LastReadCount = got;
+    buffer.truncate(got);
+    return {status, buffer};
+}
+
+// Writes the line (when there is one), waits for a text reply and reads it once.
+QString ExchangeText(const QByteArray &line, int pauseMs, int32_t capacity)
+{
+    if (!line.isEmpty())
+        KvWriteBytes(line);
+    PrtLib_AwaitReply(pauseMs, 0);
+    return KvReplyText(KvReadReply(capacity).bytes);
+}
+
+} // namespace
+
+PortBracketScope::PortBracketScope(PortBracket bracket)
+    : bracket_(bracket), open_(bracket == PortBracket::None || DevPrt_Open())
+{
+}
+
+PortBracketScope::~PortBracketScope()
+{
+    const bool release = bracket_ == PortBracket::OpenAlwaysRelease || (bracket_ == PortBracket::OpenRelease && open_);
+    if (release)
+        DevPrt_Release();
+}
+
+QString KvReplyText(const QByteArray &reply)
+{
+    QString text;
+    text.reserve(reply.size());
+    for (const char byte : reply) {
+        if (byte != '\0')
+            text += QChar(static_cast<uchar>(byte));
+    }
+    return text;
+}
+
+QByteArray KvLowerAscii(QByteArray text)
+{
+    for (char &byte : text) {
+        if (byte >= 'A' && byte <= 'Z')
+            byte = static_cast<char>(byte - 'A' + 'a');
+    }
+    return text;
+}
+
+QByteArray BuildKvSetValLine(const QByteArray &key, const QByteArray &value, bool lowerCase)
+{
+    return KvVerbLine("setval ", key) + ' ' + KvQuote(lowerCase ? KvLowerAscii(value) : value) + KvLineEnd();
+}
+
+QByteArray BuildKvDoArgLine(const QByteArray &action, const QByteArray &argument)
+{
+    return KvVerbLine("do ", action) + ' ' + KvQuote(argument) + KvLineEnd();
+}
+
+QByteArray BuildKvDoArgsLine(const QByteArray &action, const QByteArray &key, const QByteArray &name)
+{
+    return KvVerbLine("do ", action) + ' ' + KvQuote(key) + ' ' + KvQuote(name) + KvLineEnd();
+}
+
+QByteArray TsplClsLine()
+{
+    return QByteArray("CLS") + KvLineEnd();
+}
+
+QByteArray TsplPrintLine()
+{
+    return QByteArray("PRINT") + KvLineEnd();
+}
+
+int32_t KvWriteBytes(const QByteArray &bytes)
+{
+    LastLibStatus = PrtLib_WriteData(reinterpret_cast<const uint8_t *>(bytes.constData()), bytes.size());
+    return LastLibStatus;
+}
+
+KvReply KvReadReply(int32_t capacity)
+{
+    QByteArray buffer(capacity, '\0');
+    int32_t count = 0;
+    const int32_t status = PrtLib_ReadData(reinterpret_cast<uint8_t *>(buffer.data()), capacity, &count);
+    return FinishRead(status, buffer, count);
+}
+
+KvReply KvReadReplyUntilEnd(int32_t capacity)
+{
+    QByteArray buffer(capacity, '\0');
+    int32_t count = 0;
+    const int32_t status = PrtLib_ReadDataEOF(reinterpret_cast<uint8_t *>(buffer.data()), 0, capacity, 0, 0, &count);
+    return FinishRead(status, buffer, count);
+}
+
+KvSendResult KvSendLine(const QByteArray &line, PortBracket bracket)
+{
+    const PortBracketScope port(bracket);
+    if (!port.isOpen())
+        return KvSendResult::OpenFailed;
+    return KvWriteBytes(line) == 0 ? KvSendResult::Sent : KvSendResult::WriteFailed;
+}
+
+bool KvDoWith(const QByteArray &action, PortBracket bracket)
+{
+    return KvSendLine(BuildKvDoLine(action), bracket) == KvSendResult::WriteFailed;
+}
+
+QString KvGetValWith(const QByteArray &key, PortBracket bracket)
+{
+    const PortBracketScope port(bracket);
+    if (!port.isOpen())
+        return {};
+    return ExchangeText(key.isEmpty() ? QByteArray() : BuildKvGetValLine(key), kKvReplyPauseMs, kKvGetValCapacity);
+}
+
+bool KvDo(const QByteArray &action)
+{
+    return KvDoWith(action, PortBracket::Open);
+}
+
+bool KvDoRelease(const QByteArray &action)
+{
+    return KvDoWith(action, PortBracket::OpenRelease);
+}
+
+bool KvDoMaybe(const QByteArray &action, bool bracket)
+{
+    return KvSendLine(BuildKvDoLine(action), bracket ? PortBracket::OpenRelease : PortBracket::None) !=
+           KvSendResult::Sent;
+}
+
+bool KvDoArg(const QByteArray &action, const QByteArray &argument)
+{
+    return KvSendLine(BuildKvDoArgLine(action, argument), PortBracket::Open) == KvSendResult::WriteFailed;
+}
+
+bool KvDoArgs(const QByteArray &action, const QByteArray &key, const QByteArray &name)
+{
+    return KvSendLine(BuildKvDoArgsLine(action, key, name), PortBracket::Open) == KvSendResult::WriteFailed;
+}
+
+bool KvDoWithData(const QByteArray &action, const QByteArray &data)
+{
+    const PortBracketScope port(PortBracket::OpenRelease);
+    if (!port.isOpen())
+        return false;
+    const bool lineFailed = KvWriteBytes(BuildKvDoLine(action)) != 0;
+    const bool dataFailed = KvWriteBytes(data) != 0;
+    return lineFailed || dataFailed;
+}
+
+bool KvSetVal(const QByteArray &key, const QByteArray &value)
+{
+    return KvWriteBytes(BuildKvSetValLine(key, value, true)) != 0;
+}
+
+bool KvSetValRaw(const QByteArray &key, const QByteArray &value)
+{
+    return KvWriteBytes(BuildKvSetValLine(key, value, false)) != 0;
+}
+
+QString KvGetVal(const QByteArray &key)
+{
+    return KvGetValWith(key, PortBracket::None);
+}
+
+QString KvGetValWait(const QByteArray &key, int pauseMs)
+{
+    if (!key.isEmpty())
+        KvWriteBytes(BuildKvGetValLine(key));
+    PrtLib_AwaitReply(pauseMs, 0);
+    const KvReply reply = KvReadReplyUntilEnd(kKvGetValCapacity);
+    return reply.failed() ? QString() : KvReplyText(reply.bytes);
+}
+
+int KvGetValBytes(const QByteArray &key, QByteArray &buffer, int n)
+{
+    const PortBracketScope port(PortBracket::OpenRelease);
+    if (!port.isOpen())
+        return 0;
+    KvWriteBytes(BuildKvGetValLine(key));
+    PrtLib_AwaitReply(kKvBytesPauseMs, n);
+    const KvReply reply = KvReadReply(n);
+    if (reply.failed())
+        return -1;
+    buffer = reply.bytes;
+    return buffer.size();
+}
+
+QString KvDoText(const QByteArray &action)
+{
+    return ExchangeText(BuildKvDoLine(action), kKvReplyPauseMs, kKvDoReplyCapacity);
+}
+
+int32_t KvDoInt(const QByteArray &action)
+{
+    KvWriteBytes(BuildKvDoLine(action));
+    PrtLib_AwaitReply(kKvReplyPauseMs, 0);
+    QByteArray reply = KvReadReply(kKvDoReplyCapacity).bytes;
+    if (reply.isEmpty())
+        return -1;
+    reply.resize(4, '\0');
+    const auto byte = [&](int i) { return static_cast<uint32_t>(static_cast<uchar>(reply[i])); };
+    return static_cast<int32_t>(byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24);
+}
+
+QString KvLine(const QByteArray &line)
+{
+    return KvLineWait(line, kKvReplyPauseMs);
+}
+
+QString KvLineWait(const QByteArray &line, int pauseMs)
+{
+    return ExchangeText(line.isEmpty() ? QByteArray() : line + KvLineEnd(), pauseMs, kKvGetValCapacity);
+}
+
+void KvDrain()
+{
+    // One byte per read, so the drain never swallows more than what is already waiting.
+    QByteArray buffer(kDrainBufferSize, '\0');
+    for (;;) {
+        int32_t count = 0;
+        const int32_t status = PrtLib_ReadData(reinterpret_cast<uint8_t *>(buffer.data()), 1, &count);
+        LastLibStatus = status;
+        if (status != 0 || count <= 0)
+            return;
+    }
+}
+
+bool KvAwaitDeleteAck()
+{
+    for (int poll = 0; poll < kDeleteAckPolls; ++poll) {
+        Pause(kDeleteAckPauseMs);
+        if (KvGetVal({}) == QLatin1String("OK"))
+            return true;
+    }
+    return false;
+}
+
+bool KvAwaitDownloadAck()
+{
+    Tspl_AwaitReply(kDownloadAckPauseMs, 2);
+    QByteArray ack;
+    int32_t got = 0;
+    LastLibStatus = Tspl_ReadDataRetry(ack, 2, &got, kDownloadAckRetryPauseMs, kDownloadAckTries);
+    return got == 2 && ack.left(2) == "OK";
+}
