@@ -1,0 +1,123 @@
+#include "lib/CommandLine.h"
+
+#include <limits>
+#include <optional>
+
+namespace sim {
+
+namespace {
+
+const QString DefaultAddress = QStringLiteral("127.0.0.1");
+constexpr quint16 DefaultPort = 9100;
+
+std::optional<int> parseCount(const QString &text, int max = std::numeric_limits<int>::max())
+{
+    bool ok = false;
+    const int number = text.toInt(&ok, 10);
+    return ok && number >= 0 && number <= max ? std::optional(number) : std::nullopt;
+}
+
+// MODEL@ADDR:PORT; the model may itself contain "@".
+std::optional<Listener> parseListener(const QString &text)
+{
+    const qsizetype at = text.lastIndexOf(QLatin1Char('@'));
+    const qsizetype colon = text.lastIndexOf(QLatin1Char(':'));
+    if (at <= 0 || colon < at + 2)
+        return std::nullopt;
+    const auto port = parseCount(text.mid(colon + 1), 65535);
+    if (!port)
+        return std::nullopt;
+    return Listener{text.left(at), text.mid(at + 1, colon - at - 1), static_cast<quint16>(*port)};
+}
+
+std::optional<std::pair<Fault, int>> parseFault(const QString &text)
+{
+    const qsizetype equals = text.indexOf(QLatin1Char('='));
+    const auto fault = faultFromName(equals < 0 ? text : text.left(equals));
+    const auto count = equals < 0 ? std::optional(0) : parseCount(text.mid(equals + 1));
+    if (!fault || !count)
+        return std::nullopt;
+    return std::pair(*fault, *count);
+}
+
+// Applies one option with its value; the error text when the value is not usable.
+QString applyOption(SimOptions &options, const QString &name, const QString &value)
+{
+    if (name == QLatin1String("--profile")) {
+        options.profilePaths.append(value);
+    } else if (name == QLatin1String("--printer")) {
+        const auto listener = parseListener(value);
+        if (!listener)
+            return QStringLiteral("--printer wants MODEL@ADDR:PORT, not \"%1\"").arg(value);
+        options.listeners.push_back(*listener);
+    } else if (name == QLatin1String("--pty")) {
+        options.ptyModels.append(value);
+    } else if (name == QLatin1String("--log")) {
+        options.logPath = value;
+    } else if (name == QLatin1String("--fault")) {
+        const auto fault = parseFault(value);
+        if (!fault)
+            return QStringLiteral("unknown fault \"%1\" (known: %2)")
+                .arg(value, faultNames().join(QLatin1String(", ")));
+        options.faults.push_back(*fault);
+    } else {
+        const auto number = parseCount(value);
+        if (!number)
+            return QStringLiteral("%1 wants a number, not \"%2\"").arg(name, value);
+        if (name == QLatin1String("--latency"))
+            options.latencyMs = *number;
+        else if (name == QLatin1String("--speed"))
+            options.bytesPerSecond = *number;
+        else
+            options.splitPauseMs = *number;
+    }
+    return {};
+}
+
+const QStringList OptionsWithValue = {
+    QStringLiteral("--profile"), QStringLiteral("--printer"),     QStringLiteral("--pty"),
+    QStringLiteral("--log"),     QStringLiteral("--fault"),       QStringLiteral("--latency"),
+    QStringLiteral("--speed"),   QStringLiteral("--split-pause"),
+};
+
+} // namespace
+
+ParsedCommandLine parseCommandLine(const QStringList &args)
+{
+    ParsedCommandLine parsed;
+    SimOptions &options = parsed.options;
+    for (qsizetype i = 0; i < args.size() && parsed.error.isEmpty(); ++i) {
+        const QString &arg = args[i];
+        if (arg == QLatin1String("--help") || arg == QLatin1String("-h"))
+            options.help = true;
+        else if (!OptionsWithValue.contains(arg))
+            parsed.error = QStringLiteral("unknown argument \"%1\"").arg(arg);
+        else if (i + 1 >= args.size())
+            parsed.error = QStringLiteral("%1 wants a value").arg(arg);
+        else
+            parsed.error = applyOption(options, arg, args[++i]);
+    }
+    if (options.listeners.empty() && options.ptyModels.isEmpty())
+        options.listeners.push_back({QString(), DefaultAddress, DefaultPort});
+    return parsed;
+}
+
+QString usageText()
+{
+    return QStringLiteral("usage: trel-sim [--profile FILE]... [--printer MODEL@ADDR:PORT]... [--pty MODEL]...\n"
+                          "                [--latency MS] [--speed BYTES_PER_S] [--split-pause MS] [--log FILE]\n"
+                          "                [--fault NAME[=N]]...\n"
+                          "  --profile FILE      printer profile (INI); --printer and --pty pick it by its Model=\n"
+                          "  --printer M@A:P     listen for model M on IPv4 address A, port P (0: a free port)\n"
+                          "  --pty MODEL         serve model MODEL on a new pseudo-terminal\n"
+                          "  --latency MS        wait before each reply\n"
+                          "  --speed B           send replies at B bytes per second\n"
+                          "  --split-pause MS    pause inside a split reply (default %1)\n"
+                          "  --log FILE          append every received chunk in hex\n"
+                          "  --fault NAME[=N]    %2\n"
+                          "Without --printer and --pty: one printer on 127.0.0.1:9100.\n")
+        .arg(SimPrinter::DefaultSplitPauseMs)
+        .arg(faultNames().join(QLatin1String(", ")));
+}
+
+} // namespace sim

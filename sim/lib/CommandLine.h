@@ -1,0 +1,43 @@
+#pragma once
+// The options of trel-sim:
+//   trel-sim [--profile FILE]... [--printer MODEL@ADDR:PORT]... [--pty MODEL]...
+//            [--latency MS] [--speed BYTES_PER_S] [--split-pause MS] [--log FILE] [--fault NAME[=N]]...
+#include "lib/Faults.h"
+#include "lib/SimPrinter.h"
+
+#include <QString>
+#include <QStringList>
+#include <utility>
+#include <vector>
+
+namespace sim {
+
+struct Listener {
+    QString model; // empty: the first profile, else the built-in printer
+    QString address;
+    quint16 port = 0;
+};
+
+struct SimOptions {
+    QStringList profilePaths;
+    std::vector<Listener> listeners;
+    QStringList ptyModels;
+    int latencyMs = 0;
+    int bytesPerSecond = 0;
+    int splitPauseMs = SimPrinter::DefaultSplitPauseMs;
+    QString logPath;
+    std::vector<std::pair<Fault, int>> faults;
+    bool help = false;
+};
+
+struct ParsedCommandLine {
+    SimOptions options;
+    QString error; // empty when the arguments are valid
+};
+
+// args without the program name. Without --printer and --pty one printer listens on
+// 127.0.0.1:9100.
+ParsedCommandLine parseCommandLine(const QStringList &args);
+QString usageText();
+
+} // namespace sim

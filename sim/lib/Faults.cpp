@@ -1,0 +1,108 @@
+#include "lib/Faults.h"
+
+#include "lib/ParamBlock.h"
+
+#include <array>
+
+namespace sim {
+
+namespace {
+
+struct FaultEntry {
+    Fault fault;
+    const char *name;
+};
+constexpr std::array<FaultEntry, 9> FaultNames{{
+    {Fault::NoReply, "no-reply"},
+    {Fault::ShortReply, "short"},
+    {Fault::WrongEcho, "wrong-echo"},
+    {Fault::BadChecksum, "bad-checksum"},
+    {Fault::StatusError, "status"},
+    {Fault::DisconnectAfter, "disconnect"},
+    {Fault::Garbage, "garbage"},
+    {Fault::SplitReply, "split"},
+    {Fault::WrongMarker, "wrong-marker"},
+}};
+
+constexpr int DefaultGarbageBytes = 8;
+
+void changeContent(Reply &reply, const FaultSet &faults)
+{
+    if (faults.has(Fault::WrongEcho)) {
+        for (char &byte : reply.bytes)
+            byte = static_cast<char>(byte ^ 0x01);
+    }
+    if (faults.has(Fault::StatusError) && reply.bytes == "OK")
+        reply.bytes = QByteArrayLiteral("ER");
+    if (reply.kind != ReplyKind::Block || reply.bytes.size() != paramblock::Size)
+        return;
+    if (faults.has(Fault::WrongMarker)) {
+        reply.bytes[0] = '\0';
+        reply.bytes = paramblock::withChecksum(reply.bytes);
+    }
+    if (faults.has(Fault::BadChecksum))
+        reply.bytes[paramblock::ChecksumOffset] = static_cast<char>(reply.bytes[paramblock::ChecksumOffset] + 1);
+}
+
+QByteArray randomBytes(int count, std::mt19937 &random)
+{
+    std::uniform_int_distribution<int> byte(0, 255);
+    QByteArray bytes(count, '\0');
+    for (char &b : bytes)
+        b = static_cast<char>(byte(random));
+    return bytes;
+}
+
+} // namespace
+
+std::optional<Fault> faultFromName(const QString &name)
+{
+    for (const FaultEntry &entry : FaultNames) {
+        if (name == QLatin1String(entry.name))
+            return entry.fault;
+    }
+    return std::nullopt;
+}
+
+QString faultName(Fault fault)
+{
+    for (const FaultEntry &entry : FaultNames) {
+        if (entry.fault == fault)
+            return QLatin1String(entry.name);
+    }
+    return {};
+}
+
+QStringList faultNames()
+{
+    QStringList names;
+    for (const FaultEntry &entry : FaultNames)
+        names.append(QLatin1String(entry.name));
+    return names;
+}
+
+int FaultSet::count(Fault fault, int fallback) const
+{
+    const auto it = active_.find(fault);
+    return it == active_.end() || it->second == 0 ? fallback : it->second;
+}
+
+std::vector<QByteArray> shapeReply(Reply reply, const FaultSet &faults, std::mt19937 &random)
+{
+    if (faults.has(Fault::NoReply))
+        return {};
+    changeContent(reply, faults);
+    QByteArray bytes = reply.bytes;
+    if (faults.has(Fault::ShortReply))
+        bytes.truncate(faults.count(Fault::ShortReply, static_cast<int>(bytes.size() / 2)));
+    if (faults.has(Fault::Garbage))
+        bytes += randomBytes(faults.count(Fault::Garbage, DefaultGarbageBytes), random);
+    if (bytes.isEmpty())
+        return {};
+    const qsizetype split = faults.has(Fault::SplitReply) ? faults.count(Fault::SplitReply, bytes.size() / 2) : 0;
+    if (split <= 0 || split >= bytes.size())
+        return {bytes};
+    return {bytes.first(split), bytes.sliced(split)};
+}
+
+} // namespace sim

@@ -1,0 +1,61 @@
+#pragma once
+// What one virtual printer model is: its language, identity, stored values, binary keys,
+// parameter block and the replies of its actions. Read from an INI profile:
+//
+//   [Printer]  Model=  Language= (TSC, ZPL, EPL, CPCL, ESC)  Protocol= (probe byte)  Dpi=
+//              Version= (1.2.3 or 1.2.3.4)  UsbId=VID_xxxx&PID_yyyy  SerialNo=  HeatCounter=
+//   [Values]   key=value          values read with getval
+//   [Keys]     0x00CE=02          key frames; "1:0x00CE" names the zone (default 1)
+//   [ShortKeys] 0x0069=4          identifiers that answer fewer bytes than asked
+//   [Block]    Hex=78 ...         the 256-byte parameter block (default: a generated valid one)
+//   [Actions]  download="OK"      replies of "do" actions
+//
+// Byte values in [Keys] and [Actions] are hexadecimal pairs or a text in double quotes.
+// Texts are 8-bit on the wire: each character of a profile value is one byte.
+#include <QByteArray>
+#include <QString>
+#include <compare>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace sim {
+
+struct KeyAddress {
+    int zone = 1;
+    int id = 0;
+    auto operator<=>(const KeyAddress &) const = default;
+};
+
+struct Profile {
+    QString model = QStringLiteral("Default");
+    QString language = QStringLiteral("TSC"); // the "ppl" word
+    quint8 protocol = 1;                      // the probe reply: 0 ESC, 1 TSPL, 3 CPCL, 4 ZPL, 5 EPL
+    int dpi = 203;
+    QString versionText = QStringLiteral("1.2.3");
+    QByteArray version = QByteArray("\x01\x02\x03", 3); // one byte per part, most significant first
+    QString usbId;
+    QString serialNo = QStringLiteral("SIM00000001");
+    quint32 heatCounter = 10000;
+
+    std::map<QByteArray, QByteArray> values;
+    std::map<KeyAddress, QByteArray> keys;
+    std::map<int, int> shortKeys; // identifier -> longest answer
+    QByteArray block;
+    std::map<QByteArray, QByteArray> actionReplies;
+
+    // The built-in printer: TSPL, "TSC", 203 dpi, version 1.2.3, with the model name given.
+    static Profile defaultFor(const QString &model);
+    static std::optional<Profile> fromText(const QString &text, QString *error = nullptr);
+    static std::optional<Profile> fromFile(const QString &path, QString *error = nullptr);
+};
+
+// The profile whose model matches (case-insensitive), else the built-in one named model.
+Profile profileFor(const std::vector<Profile> &profiles, const QString &model);
+
+// "1.2.3" -> 01 02 03; three or four decimal parts of 0..255, else nothing.
+std::optional<QByteArray> versionBytes(const QString &text);
+// Hexadecimal pairs (blanks allowed) or a text in double quotes.
+std::optional<QByteArray> parseBytes(const QString &text);
+
+} // namespace sim

@@ -1,0 +1,94 @@
+#include "lib/TcpEndpoint.h"
+
+#include "lib/Waker.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace sim {
+
+namespace {
+
+constexpr int Backlog = 16;
+
+QString failure(const char *step)
+{
+    return QStringLiteral("%1: %2").arg(QLatin1String(step), QString::fromLocal8Bit(std::strerror(errno)));
+}
+
+} // namespace
+
+std::unique_ptr<TcpEndpoint> TcpEndpoint::listen(const QString &address, quint16 port, QString *error)
+{
+    sockaddr_in socketAddress{};
+    socketAddress.sin_family = AF_INET;
+    socketAddress.sin_port = htons(port);
+    if (::inet_pton(AF_INET, address.toLatin1().constData(), &socketAddress.sin_addr) != 1) {
+        if (error)
+            *error = QStringLiteral("not an IPv4 address: %1").arg(address);
+        return nullptr;
+    }
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    const int reuse = 1;
+    socklen_t length = sizeof socketAddress;
+    if (fd < 0 || ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse) != 0 ||
+        ::bind(fd, reinterpret_cast<sockaddr *>(&socketAddress), sizeof socketAddress) != 0 ||
+        ::listen(fd, Backlog) != 0 || ::getsockname(fd, reinterpret_cast<sockaddr *>(&socketAddress), &length) != 0) {
+        if (error)
+            *error = failure("listen");
+        if (fd >= 0)
+            ::close(fd);
+        return nullptr;
+    }
+    return std::unique_ptr<TcpEndpoint>(new TcpEndpoint(fd, address, ntohs(socketAddress.sin_port)));
+}
+
+TcpEndpoint::TcpEndpoint(int listener, QString address, quint16 port)
+    : listener_(listener), address_(std::move(address)), port_(port)
+{
+}
+
+TcpEndpoint::~TcpEndpoint()
+{
+    endSession(true);
+    ::close(listener_);
+}
+
+bool TcpEndpoint::awaitClient(const Waker &waker)
+{
+    while (waitFor(listener_, POLLIN, waker, -1) == Wait::Ready) {
+        client_ = ::accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (client_ < 0)
+            continue; // the client gave up before we took it
+        // Replies are small and paced; send each piece at once.
+        const int noDelay = 1;
+        ::setsockopt(client_, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
+        return true;
+    }
+    return false;
+}
+
+ReadResult TcpEndpoint::read(const Waker &waker, QByteArray &chunk)
+{
+    return readSome(client_, waker, chunk, ReadChunk);
+}
+
+bool TcpEndpoint::write(const Waker &waker, QByteArrayView bytes)
+{
+    return writeAll(client_, waker, bytes, true);
+}
+
+void TcpEndpoint::endSession(bool)
+{
+    if (client_ >= 0)
+        ::close(client_);
+    client_ = -1;
+}
+
+} // namespace sim

@@ -1,0 +1,69 @@
+#pragma once
+// The printer's side of the wire without any transport: bytes in, replies out, and the
+// memory (values, keys, parameter block) that the commands read and change. Not
+// thread-safe; SimPrinter serialises access.
+#include "lib/Profile.h"
+#include "lib/WireParser.h"
+
+#include <QByteArray>
+#include <QStringList>
+#include <deque>
+#include <optional>
+#include <vector>
+
+namespace sim {
+
+enum class ReplyKind { Value, Key, Probe, Version, Block, Action };
+
+struct Reply {
+    ReplyKind kind;
+    QByteArray bytes;
+};
+
+struct ActionCall {
+    QString name;
+    QStringList args; // without their quotes
+    bool operator==(const ActionCall &) const = default;
+};
+
+class VirtualPrinter {
+public:
+    static constexpr size_t MaxActions = 10000; // the oldest are forgotten beyond this
+
+    explicit VirtualPrinter(Profile profile);
+
+    // Takes the next received bytes and returns the replies of the commands they complete.
+    std::vector<Reply> feed(QByteArrayView bytes);
+    // A new connection: forget a half-received command.
+    void resetStream();
+
+    const Profile &profile() const { return memory_; }
+    std::optional<QByteArray> value(const QByteArray &key) const;
+    void setValue(const QByteArray &key, const QByteArray &value);
+    // The bytes stored for exactly this zone and identifier.
+    std::optional<QByteArray> key(int zone, int id) const;
+    void setKey(int zone, int id, const QByteArray &bytes);
+    QByteArray block() const { return memory_.block; }
+    void setBlock(const QByteArray &block) { memory_.block = block; }
+    const std::deque<ActionCall> &actions() const { return actions_; }
+    void clearActions() { actions_.clear(); }
+    int rejectedBlocks() const { return rejectedBlocks_; }
+    qint64 printDataBytes() const { return printDataBytes_; }
+
+private:
+    std::optional<Reply> execute(const Command &command);
+    std::optional<Reply> doAction(const Command &command);
+    std::optional<Reply> readKey(const Command &command) const;
+    void writeBlock(const QByteArray &block);
+
+    Profile memory_;
+    WireParser parser_;
+    std::deque<ActionCall> actions_;
+    int rejectedBlocks_ = 0;
+    qint64 printDataBytes_ = 0;
+};
+
+// All reply bytes in order, as a client reading the link would see them.
+QByteArray joined(const std::vector<Reply> &replies);
+
+} // namespace sim
