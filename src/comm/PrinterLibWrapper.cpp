@@ -1,0 +1,85 @@
+#include "comm/PrinterLibWrapper.h"
+#include "core/Pause.h"
+
+int32_t PrinterLibWrapper::create(const QString &model)
+{
+    handle_ = nullptr;
+    return library().PrinterCreator(&handle_, Utf16(model));
+}
+
+void PrinterLibWrapper::destroy()
+{
+    library().PrinterDestroy(&handle_);
+}
+
+int32_t PrinterLibWrapper::open(const QString &descriptor)
+{
+    return handle_ ? library().PortOpen(handle_, Utf16(descriptor)) : LibNoPrinterObject;
+}
+
+void PrinterLibWrapper::close()
+{
+    library().PortClose(handle_);
+}
+
+int32_t PrinterLibWrapper::write(const uint8_t *data, int32_t count)
+{
+    return library().WriteData(handle_, data, count);
+}
+
+int32_t PrinterLibWrapper::read(uint8_t *buffer, int32_t capacity, int32_t *count)
+{
+    return library().ReadData(handle_, buffer, capacity, count);
+}
+
+int32_t PrinterLibWrapper::readUntil(uint8_t *buffer, int32_t offset, int32_t capacity, uint8_t byteA, uint8_t byteB,
+                                     int32_t *count)
+{
+    return library().ReadDataEOF(handle_, buffer, offset, capacity, byteA, byteB, count);
+}
+
+void PrinterLibWrapper::awaitReply(int pauseMs, int32_t expectedBytes)
+{
+    AwaitReplyOn(library(), handle_, pauseMs, expectedBytes);
+}
+
+int32_t PortOpenRetryingBusy(PrinterLibrary &library, PrinterHandle handle, const QString &descriptor,
+                             const std::function<void()> &closeBeforeRetry)
+{
+    const int32_t status = library.PortOpen(handle, Utf16(descriptor));
+    if (status != LibPortBusy)
+        return status;
+    closeBeforeRetry();
+    return library.PortOpen(handle, Utf16(descriptor));
+}
+
+void AwaitReplyOn(PrinterLibrary &library, PrinterHandle handle, int pauseMs, int32_t expectedBytes)
+{
+    if (CurrentTimingMode() == TimingMode::Strict) {
+        Pause(pauseMs);
+        return;
+    }
+    // Any status but LibOk (closed peer, closed port, no object) means nothing more will come.
+    int32_t ready = 0;
+    const auto stillListening = [&] { return library.WaitReadable(handle, 1, 0, &ready) == LibOk; };
+    if (expectedBytes > 0) {
+        WaitFor([&] { return !stillListening() || ready >= expectedBytes; }, pauseMs);
+        return;
+    }
+    const int quietGapMs = library.ReplyQuietGapMs(handle);
+    const long long start = NowMs();
+    long long lastArrival = start;
+    int32_t seen = 0;
+    WaitFor(
+        [&] {
+            if (!stillListening())
+                return true;
+            const long long now = NowMs();
+            if (ready != seen) {
+                seen = ready;
+                lastArrival = now;
+            }
+            return seen > 0 ? now - lastArrival >= quietGapMs : now - start >= pauseMs;
+        },
+        pauseMs + quietGapMs);
+}

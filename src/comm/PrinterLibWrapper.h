@@ -1,0 +1,48 @@
+#pragma once
+// The wrapper set each printer library has in the port layer: one process-wide printer
+// handle and the calls made with it. The TSPL wrapper adds the COM hold and the busy retry.
+#include "comm/PrinterLibrary.h"
+#include <QString>
+#include <functional>
+
+inline const char16_t *Utf16(const QString &text)
+{
+    return reinterpret_cast<const char16_t *>(text.utf16());
+}
+
+class PrinterLibWrapper {
+public:
+    explicit PrinterLibWrapper(PrinterLibrary &(*library)()) : library_(library) {}
+    virtual ~PrinterLibWrapper() = default;
+
+    PrinterLibrary &library() const { return library_(); }
+    PrinterHandle handle() const { return handle_; }
+    int32_t create(const QString &model); // handle := null, then PrinterCreator
+    void destroy();
+    virtual int32_t open(const QString &descriptor); // LibNoPrinterObject while the handle is null
+    virtual void close();
+    int32_t write(const uint8_t *data, int32_t count);
+    int32_t read(uint8_t *buffer, int32_t capacity, int32_t *count);
+    int32_t readUntil(uint8_t *buffer, int32_t offset, int32_t capacity, uint8_t byteA, uint8_t byteB, int32_t *count);
+    void awaitReply(int pauseMs, int32_t expectedBytes);
+    void forgetHandle() { handle_ = nullptr; }
+
+protected:
+    PrinterHandle handle_ = nullptr;
+
+private:
+    PrinterLibrary &(*library_)();
+};
+
+// The three process-wide wrappers (mdlPrinterLib_ESC, mdlPrinterLib_CPCL, mdlPrinterLib_TSPL).
+PrinterLibWrapper &EscLib();
+PrinterLibWrapper &CpclLib();
+PrinterLibWrapper &TsplLib();
+
+// PortOpen; when the port is busy (5): closeBeforeRetry, then PortOpen once more, whose
+// status is final.
+int32_t PortOpenRetryingBusy(PrinterLibrary &library, PrinterHandle handle, const QString &descriptor,
+                             const std::function<void()> &closeBeforeRetry);
+
+// The wait before a read on one printer object (see PrtLib_AwaitReply).
+void AwaitReplyOn(PrinterLibrary &library, PrinterHandle handle, int pauseMs, int32_t expectedBytes);

@@ -1,0 +1,7 @@
+#include "comm/mdlPrinterLib_CPCL.h"
+
+PrinterLibWrapper &CpclLib()
+{
+    static PrinterLibWrapper wrapper(CpclLibrary);
+    return wrapper;
+}

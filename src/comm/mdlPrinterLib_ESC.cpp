@@ -1,0 +1,7 @@
+#include "comm/mdlPrinterLib_ESC.h"
+
+PrinterLibWrapper &EscLib()
+{
+    static PrinterLibWrapper wrapper(EscLibrary);
+    return wrapper;
+}
