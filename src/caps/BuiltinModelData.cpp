@@ -388,3 +388,177 @@ OemModelData BuiltinEditionModels(const QString &className)
     }
     return {};
 }
+
+// The compiled-in data of the function objects, USB identity rules and printer map (see
+// docs/models.md for the line). The maker's USB vendor identifier is F7E1; product
+// identifiers are grouped by family: Bxxx block-form label printers, Cxxx mobile CPCL
+// printers, Dxxx print-mode switching printers, Exxx Juniper. The newer firmware generation
+// answers with an "A" product group (AlderUsbIdPrefix, "VID_F7E1&PID_A").
+//  - Mobile printers and their Bluetooth boards resolve to each other by identity, and
+//    Holly-PW (Pellow's Holly) is accepted whatever it reports.
+//  - Print-mode switching printers (Dogwood, Catalpa, Banyan) report another identity in
+//    receipt mode (A) and in CPCL mode (B); a technician may type it as a temporary identity.
+//  - Tool versions: first-generation firmware (V1.04.XX) of Dogwood, Catalpa, Banyan and
+//    Juniper ran the engine of an older model; Catalpa's V2 and Banyan's V4 firmware are
+//    the current ones. Holly's entry 99 is a diagnostic test entry.
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+struct ProfileRow {
+    QString className;
+    FtnAProfileData data;
+};
+
+// A mobile printer: its own board (identity1), the other board of the pair (identity2,
+// resolving to partner) and its newer-generation board (identity3, resolving to itself).
+FtnAProfileData mobilePair(const QString &model, const QString &productId, const QString &partner,
+                           const QString &partnerId)
+{
+    return {.modelName = model,
+            .identity1 = u"VID_F7E1&PID_C"_s + productId,
+            .identity2 = u"VID_F7E1&PID_C"_s + partnerId,
+            .identity3 = u"VID_F7E1&PID_A"_s + productId,
+            .variantName1 = partner,
+            .variantName2 = model,
+            .identityList1 = u","_s + model + u","_s,
+            .identityList2 = u","_s + model + u","_s,
+            .displayIdentityList = u","_s + model + u","_s};
+}
+
+// A print-mode switching printer: label mode identity, tool versions, mode identities.
+FtnAProfileData printMode(const QString &model, const QString &productId, const QString &version1,
+                          const QString &version2, const QString &receiptModel)
+{
+    const QString list = u","_s + model + u","_s;
+    return {.modelName = model,
+            .identity1 = u"VID_F7E1&PID_D"_s + productId + u'0',
+            .identityList1 = list,
+            .displayIdentityList = list,
+            .versionName1 = version1,
+            .versionName2 = version2,
+            .temporaryA = {list, u"VID_F7E1&PID_D"_s + productId + u'1', receiptModel},
+            .temporaryB = {list, u"VID_F7E1&PID_D"_s + productId + u'2', u"Redbud"_s}};
+}
+
+const std::vector<ProfileRow> &profileTable()
+{
+    static const std::vector<ProfileRow> table{
+        {u"TFtnA_Dogwood"_s, printMode(u"Dogwood"_s, u"11"_s, u"Spruce"_s, {}, u"Rowan80"_s)},
+        {u"TFtnA_TheCatalpa"_s, printMode(u"Catalpa"_s, u"21"_s, u"Poplar"_s, u"Catalpa"_s, u"Rowan80"_s)},
+        {u"TFtnA_TheBanyan"_s, printMode(u"Banyan"_s, u"31"_s, u"Linden"_s, u"Banyan"_s, u"Rowan58"_s)},
+        {u"TFtnA_TheAcacia"_s, mobilePair(u"Acacia"_s, u"110"_s, u"Acacia-BT"_s, u"111"_s)},
+        {u"TFtnA_TheAcaciaBT"_s, mobilePair(u"Acacia-BT"_s, u"111"_s, u"Acacia"_s, u"110"_s)},
+        {u"TFtnA_TheHolly"_s,
+         [] {
+             FtnAProfileData holly = mobilePair(u"Holly"_s, u"310"_s, u"Holly-BT"_s, u"311"_s);
+             holly.versionName1 = u"Myrtle"_s;
+             return holly;
+         }()},
+        {u"TFtnA_ThePellow_Holly"_s,
+         {.modelName = u"Holly-PW"_s,
+          .identity1 = u"VID_F7E1&PID_C320"_s,
+          .fallbackName = u"Holly-PW"_s,
+          .fallbackTarget = u"Holly-PW"_s,
+          .identityList1 = u",Holly-PW,"_s}},
+        {u"TFtnA_TheAspenBT"_s, mobilePair(u"Aspen-BT"_s, u"211"_s, u"Aspen"_s, u"210"_s)},
+        {u"TFtnA_TheHollyBT"_s,
+         [] {
+             // Re-badged Holly-BT units reach the check under another name: their board is checked always.
+             FtnAProfileData hollyBt = mobilePair(u"Holly-BT"_s, u"311"_s, u"Holly"_s, u"310"_s);
+             hollyBt.alwaysCheck1 = true;
+             return hollyBt;
+         }()},
+        {u"TFtnA_TheAspen"_s, mobilePair(u"Aspen"_s, u"210"_s, u"Aspen-BT"_s, u"211"_s)},
+        {u"TFtnA_TheJacaranda"_s,
+         {.modelName = u"Jacaranda"_s, .identity1 = u"VID_F7E1&PID_C410"_s, .identityList1 = u",Jacaranda,"_s}},
+        {u"TFtnA_TheJuniper"_s,
+         {.modelName = u"Juniper"_s,
+          .identity1 = u"VID_F7E1&PID_E110"_s,
+          .identityList1 = u",Juniper,"_s,
+          .versionName1 = u"Alder-BT"_s}},
+    };
+    return table;
+}
+
+} // namespace
+
+FtnAProfileData BuiltinFtnAProfile(const QString &className)
+{
+    for (const ProfileRow &row : profileTable()) {
+        if (row.className == className)
+            return row.data;
+    }
+    return {};
+}
+
+QString BuiltinFtnAGroup(FtnAGroup group)
+{
+    switch (group) {
+    case FtnAGroup::HasVersionEntries:
+        return u",Dogwood,Catalpa,Banyan,Holly,Juniper,"_s;
+    case FtnAGroup::HasEntry2:
+        return u",Catalpa,Banyan,"_s;
+    case FtnAGroup::HasEntry99:
+        return u",Holly,"_s;
+    case FtnAGroup::SwitchFour:
+        return u",Holly-PW,"_s;
+    case FtnAGroup::Entry1Annotated:
+        return u",Dogwood,Catalpa,Banyan,Juniper,"_s;
+    case FtnAGroup::Entry2AnnotatedV2:
+        return u",Catalpa,"_s;
+    case FtnAGroup::Entry2AnnotatedV4:
+        return u",Banyan,"_s;
+    case FtnAGroup::UsbIdentified:
+        return u",Acacia,Acacia-BT,Aspen,Aspen-BT,Holly,Holly-BT,Holly-PW,Jacaranda,Juniper,Dogwood,Catalpa,Banyan,"
+               u"Birch,Birch-BT,Myrtle,Myrtle-BT,Cedar,Cedar300,"_s;
+    case FtnAGroup::UsbTier2:
+        return u",Cedar,Cedar300,"_s;
+    case FtnAGroup::KeepRowName:
+        return u",Holly-PW,Catalpa-P1,Catalpa-P2,"_s;
+    case FtnAGroup::TemporaryIdentity:
+        return u",Dogwood,Catalpa,Banyan,"_s;
+    }
+    return {};
+}
+
+const std::vector<UsbIdentityRule> &BuiltinUsbIdentityRules()
+{
+    static const std::vector<UsbIdentityRule> rules{
+        {u",Birch,Birch-BT,"_s, {u"VID_F7E1&PID_B110"_s}, u"Birch"_s},
+        {u",Birch,Birch-BT,"_s, {u"VID_F7E1&PID_B111"_s}, u"Birch-BT"_s},
+        // The wired Myrtle board is told apart for the record only; the row keeps its name.
+        {u",Myrtle,Myrtle-BT,"_s, {u"VID_F7E1&PID_B130"_s}, u"Myrtle"_s, false},
+        {u",Myrtle,Myrtle-BT,"_s, {u"VID_F7E1&PID_B131"_s}, u"Myrtle-BT"_s},
+        {u",Cedar,Cedar300,"_s, {u"VID_F7E1&PID_B140"_s}, u"Cedar"_s},
+        {u",Cedar,Cedar300,"_s, {u"VID_F7E1&PID_B141"_s, u"VID_F7E1&PID_A141"_s}, u"Cedar300"_s},
+    };
+    return rules;
+}
+
+const std::vector<FtnANameMapping> &BuiltinFtnANameMappings()
+{
+    static const std::vector<FtnANameMapping> mappings{
+        {u"Dogwood"_s, u"Cedar300"_s},
+        {u"Catalpa"_s, u"Cedar300"_s},
+        {u"Banyan"_s, u"Cedar300"_s},
+        {u"Holly"_s, u"Vega"_s},
+    };
+    return mappings;
+}
+
+QString ImpliedVersionModel1()
+{
+    return u"Catalpa-P1"_s;
+}
+
+QString ImpliedVersionModel2()
+{
+    return u"Catalpa-P2"_s;
+}
+
+QString KeepOwnNameModel()
+{
+    return u"Acacia"_s;
+}

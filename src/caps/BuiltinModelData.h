@@ -7,6 +7,7 @@
 #include "core/OemClass.h"
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 // The list compiled in for a capability key of section "ParameterSet" (key compared
 // ignoring case, as the file's keys are); empty for keys without one.
@@ -102,3 +103,72 @@ QString AlderUsbIdPrefix();
 
 // The model data of a built-in edition, by its class name; empty data for unknown names.
 OemModelData BuiltinEditionModels(const QString &className);
+
+// The compiled-in model data of the per-model function objects, the USB identity rules and
+// the printer map (BuiltinModelData_Functions.cpp). Kept beside BuiltinModelData.cpp in the
+// same style: model lists are ",A,B," texts (ModelList.h), identities "VID_vvvv&PID_pppp".
+
+// A model's function-object data, by the class name of its profile ("TFtnA_Dogwood"). The
+// identity group texts follow from it: group 1 matches identity1 and resolves to modelName,
+// group 2 matches identity2 and resolves to variantName1, its third matcher identity3 and
+// variantName2.
+struct FtnAProfileData {
+    QString modelName = {}; // the printer-list name that chooses the profile
+    QString identity1 = {}, identity2 = {}, identity3 = {};
+    QString variantName1 = {}, variantName2 = {};
+    QString fallbackName = {}, fallbackTarget = {}; // a model named fallbackName resolves to fallbackTarget
+    QString identityList1 = {}, identityList2 = {}; // models the identity groups 1 and 2 apply to
+    bool alwaysCheck1 = false, alwaysCheck2 = false;
+    QString displayIdentityList = {};             // models shown with identity1 and identity2
+    QString versionName1 = {}, versionName2 = {}; // what tool-version keys "1" and "2" stand for
+    // Identities a technician types for a printer in another print mode (print-mode models).
+    struct Temporary {
+        QString models, identity, resolvedName;
+    };
+    Temporary temporaryA = {}, temporaryB = {};
+};
+
+// Empty data for an unknown class name (and for "TFtnA_TheTempA", the blank profile).
+FtnAProfileData BuiltinFtnAProfile(const QString &className);
+
+// Model groups of the function objects and the name resolution, named by their role.
+enum class FtnAGroup {
+    // switches of TASetFtnA
+    HasVersionEntries,
+    HasEntry2,
+    HasEntry99, // only with the diagnostic-display marker
+    SwitchFour,
+    Entry1Annotated,
+    Entry2AnnotatedV2,
+    Entry2AnnotatedV4,
+    // name resolution
+    UsbIdentified,     // models whose USB identity is checked at all
+    UsbTier2,          // models checked against the second tier of rules
+    KeepRowName,       // rows whose name the command library may not replace
+    TemporaryIdentity, // models that take a typed temporary identity
+};
+QString BuiltinFtnAGroup(FtnAGroup group);
+
+// One compiled-in USB identity rule. A device matches when its identity contains one of the
+// expected identities; a rule that does not resolve only sets the identity to show.
+struct UsbIdentityRule {
+    QString models;
+    QStringList expected;
+    QString name; // the resolved name, also recorded beside the expected identities
+    bool resolves = true;
+};
+// Rules 1 to 4 (first tier) and 5 and 6 (second tier), in this order.
+const std::vector<UsbIdentityRule> &BuiltinUsbIdentityRules();
+
+// TASetFtnA.MapName: the four models mapped by name, and their library model names.
+struct FtnANameMapping {
+    QString model, mapped;
+};
+const std::vector<FtnANameMapping> &BuiltinFtnANameMappings();
+
+// The two base models that imply tool-version keys "1" and "2".
+QString ImpliedVersionModel1();
+QString ImpliedVersionModel2();
+
+// The catalogue model whose rows keep their own name as base model when nothing resolves.
+QString KeepOwnNameModel();

@@ -1,4 +1,5 @@
 #include "session/TrelVar.h"
+#include "caps/EditionFiles.h"
 #include "comm/DevPrt.h"
 #include "core/IniFile.h"
 #include "core/mdlGlobal.h"
@@ -11,6 +12,18 @@ std::unique_ptr<TTrelVar> TrelVar;
 TTrelVar::TTrelVar() : CurPrt(std::make_unique<TDevNewPrt>()), NormalMode(::NormalMode) {}
 
 TTrelVar::~TTrelVar() = default;
+
+void TTrelVar::CreateOem(const QString &toolType, const QString &oemCo)
+{
+    Oem = CreateEdition(toolType, oemCo);
+    SetUserDataFolder(Oem->UserDataFolder);
+}
+
+FtnAnswer TTrelVar::HasFtnMobile(const QString &name) const
+{
+    const TDevBasePrt *bound = CurPrt->basePrt();
+    return FtnVar.HasFtnMobile(name, bound ? bound->modelName : QString());
+}
 
 void TTrelVar::SetUserDataFolder(const QString &editionFolder)
 {

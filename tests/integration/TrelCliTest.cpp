@@ -2,6 +2,7 @@
 // pseudo-terminal through the serial and USB transports, asserting the exact wire bytes.
 #include "lib/SimPrinter.h"
 #include <QProcess>
+#include <QThread>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -19,6 +20,15 @@ CliRun RunTrel(const QStringList &args, const QProcessEnvironment &env = QProces
     p.start(QStringLiteral(TREL_BIN_DIR "/trel"), args);
     EXPECT_TRUE(p.waitForFinished(20000)) << args.join(' ').toStdString();
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+// The printer handles what it receives on its own thread, after `trel` may already have
+// exited: wait (bounded) until the bytes are there.
+QByteArray ReceivedBy(const sim::SimPrinter &printer, int expectedSize)
+{
+    for (int waited = 0; printer.received().size() < expectedSize && waited < 3000; waited += 10)
+        QThread::msleep(10);
+    return printer.received();
 }
 
 QByteArray Kv(const QByteArray &verbAndArgs)
@@ -65,7 +75,7 @@ TEST_F(TrelOverTcp, CommandsSendExactBytesAndPrintReplies)
         const CliRun run = trel(c.args);
         EXPECT_EQ(run.exitCode, 0) << c.args.join(' ').toStdString() << run.err.toStdString();
         EXPECT_EQ(run.out, c.out) << c.args.join(' ').toStdString();
-        EXPECT_EQ(printer.received().toHex(' '), c.wire.toHex(' ')) << c.args.join(' ').toStdString();
+        EXPECT_EQ(ReceivedBy(printer, c.wire.size()).toHex(' '), c.wire.toHex(' ')) << c.args.join(' ').toStdString();
     }
     EXPECT_EQ(printer.value("eth_dhcp"), "on");
     EXPECT_EQ(printer.value("bt_name"), "MyPrinter");
@@ -141,14 +151,14 @@ TEST(TrelOverPty, SerialAndUsbTransportsReachThePrinter)
     CliRun run = RunTrel({"--port", pty + ",BAUDRATE_115200", "getval", "dpi"});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, "203\n");
-    EXPECT_EQ(printer.received(), Kv("getval \"dpi\""));
+    EXPECT_EQ(ReceivedBy(printer, Kv("getval \"dpi\"").size()), Kv("getval \"dpi\""));
 
     printer.clearReceived();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("TREL_USB_DEVICE", pty);
     run = RunTrel({"--port", "USB", "setval", "speed", "4"}, env);
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_EQ(printer.received(), Kv("setval \"speed\" \"4\""));
+    EXPECT_EQ(ReceivedBy(printer, Kv("setval \"speed\" \"4\"").size()), Kv("setval \"speed\" \"4\""));
     EXPECT_EQ(printer.value("speed"), "4");
 }
 

@@ -73,3 +73,23 @@ TEST_F(TrelVarSettings, NeutralEditionUsesTheTrelUtilityFolder)
 }
 
 } // namespace
+
+// The edition decides where the per-user settings live: named editions under their product
+// code, everything else in the neutral folder.
+TEST_F(TrelVarSettings, EditionNamesThePerUserFolder)
+{
+    qputenv("LOCALAPPDATA", dir.path().toUtf8());
+    const struct {
+        QString toolType, oemCo, folder;
+    } cases[] = {
+        {"Label", "Label_Channel", "/PL10012Cha/OcUserData/"},
+        {"Mobile", "Label_Channel", "/TrelUtility/"},
+        {"Label", "", "/TrelUtility/"},
+    };
+    for (const auto &c : cases) {
+        TTrelVar trel;
+        trel.CreateOem(c.toolType, c.oemCo);
+        EXPECT_EQ(trel.SysPmFile, dir.path() + c.folder + "PrtConfig_SysPm.ini") << c.oemCo.toStdString();
+        EXPECT_TRUE(QFile::exists(trel.SysPmFile));
+    }
+}

@@ -1,0 +1,32 @@
+#include "protocol/ProtocolDetection.h"
+#include "caps/Capabilities.h"
+#include "caps/ModelList.h"
+#include "comm/Identification.h"
+#include "comm/ProtocolProbe.h"
+#include "protocol/KeyValue.h"
+
+AskedProtocolLists AskedProtocolModels;
+
+void LoadAskedProtocolLists()
+{
+    AskedProtocolModels = {ReadCapability(QStringLiteral("HaveTwoProtocol")), ReadCapability(QStringLiteral("GDS"))};
+}
+
+int ProtocolOfLanguageWord(const QString &reply)
+{
+    const QString word = reply.toUpper();
+    if (word == QLatin1String("TSC"))
+        return 1;
+    if (word == QLatin1String("EPL"))
+        return 5;
+    return 4;
+}
+
+int DetectProtocol(const QString &basName, const AskedProtocolLists &asked, const ProtocolModelLists &lists)
+{
+    if (!InModelListFull(basName, asked.haveTwoProtocol))
+        return DefaultProtocol(basName, lists);
+    if (InModelListFull(basName, asked.gds))
+        return ProtocolOfLanguageWord(KvGetVal(QByteArrayLiteral("ppl")));
+    return ProbeProtocolByte();
+}
