@@ -23,6 +23,7 @@ int main(int argc, char **argv)
         mainWindow.show();
         exitCode = QApplication::exec();
     }
+    ShutDownRoutine();
     // The global objects outlive every window, which may still use them while closing.
     MainWindowDestroySteps();
     return exitCode;

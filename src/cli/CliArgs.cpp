@@ -2,7 +2,8 @@
 
 namespace {
 
-const QStringList kCommands = {"getval", "setval", "do", "send-hex", "probe", "getkey", "setkey", "block"};
+const QStringList kCommands = {"getval", "setval", "do",    "send-hex", "probe",
+                                "getkey", "setkey", "block", "caps",     "ports"};
 const QStringList kSetKeyKinds = {"byte", "word", "sword", "long", "text", "hex"};
 
 // Positional argument counts: minimum and maximum per command.
@@ -20,8 +21,10 @@ std::pair<int, int> ArgumentRange(const QString &command)
         return {0, 0};
     if (command == "getkey")
         return {2, 2};
-    if (command == "setkey")
+    if (command == "setkey" || command == "caps")
         return {1, 1};
+    if (command == "ports")
+        return {0, 0};
     return {1, 2};  // block read | block write FILE
 }
 
@@ -46,6 +49,11 @@ QString CheckSetKey(const CliRequest &r)
 }
 
 } // namespace
+
+bool CommandNeedsPort(const QString &command)
+{
+    return command != "caps" && command != "ports";
+}
 
 std::optional<long long> ParseCliNumber(const QString &text)
 {
@@ -74,6 +82,10 @@ CliParse ParseCli(const QStringList &arguments)
         if (a == "--port") {
             if (!next(r.port))
                 return fail("--port needs a descriptor");
+        } else if (a == "--edition" || a == "--tool-type") {
+            if (!next(v))
+                return fail(a + " needs a value");
+            (a == "--edition" ? r.edition : r.toolType) = v;
         } else if (a == "--strict-timing") {
             r.strictTiming = true;
         } else if (a == "--yes") {
@@ -105,8 +117,10 @@ CliParse ParseCli(const QStringList &arguments)
     }
     if (r.command.isEmpty())
         return fail("no command given");
-    if (r.port.isEmpty())
+    if (r.port.isEmpty() && CommandNeedsPort(r.command))
         return fail("--port DESC is required");
+    if ((r.edition || r.toolType) && r.command != "caps")
+        return fail("--edition and --tool-type go with caps");
     const auto [min, max] = ArgumentRange(r.command);
     if (r.args.size() < min || r.args.size() > max)
         return fail(r.command + ": wrong number of arguments");
@@ -129,6 +143,8 @@ QString CliUsage()
 {
     return QStringLiteral(
         "usage: trel --port DESC [--strict-timing] COMMAND ...\n"
+        "       trel caps MODEL [--edition KEY] [--tool-type Label|Mobile]\n"
+        "       trel ports\n"
         "  getval KEY                 print the printer's reply to a value read\n"
         "  setval KEY VALUE [--raw]   write a value (lower-cased unless --raw)\n"
         "  do ACTION [ARG]            run a printer action\n"

@@ -9,7 +9,7 @@ struct CliRequest {
     QString port;            // --port DESC
     bool strictTiming = false;
     bool yes = false;        // --yes answers questions with OK
-    QString command;         // getval, setval, do, send-hex, probe, getkey, setkey, block
+    QString command;         // getval, setval, do, send-hex, probe, getkey, setkey, block, caps, ports
     QStringList args;        // the command's positional arguments
     bool raw = false;        // setval --raw
     int readCount = 0;       // send-hex --read N
@@ -18,7 +18,12 @@ struct CliRequest {
     QString value;           // setkey value text
     int textMax = -1;        // setkey --max M
     bool lower = false;      // setkey --lower
+    std::optional<QString> edition;  // caps --edition KEY
+    std::optional<QString> toolType; // caps --tool-type Label|Mobile
 };
+
+// Commands that talk to no printer and need no --port.
+bool CommandNeedsPort(const QString &command);
 
 struct CliParse {
     std::optional<CliRequest> request;

@@ -1,4 +1,5 @@
 #include "cli/Commands.h"
+#include "cli/ModelCommands.h"
 #include "comm/DevPrt.h"
 #include "comm/PortDescriptor.h"
 #include "comm/ProtocolProbe.h"
@@ -272,6 +273,10 @@ private:
 
 int RunCliRequest(const CliRequest &request, QTextStream &out, QTextStream &err)
 {
+    if (request.command == "caps")
+        return RunCapsCommand(request, out);
+    if (request.command == "ports")
+        return RunPortsCommand(out);
     SetTimingMode(request.strictTiming ? TimingMode::Strict : TimingMode::Adaptive);
     return CliSession(request, out, err).run();
 }

@@ -1,4 +1,7 @@
 #include "session/StartUp.h"
+#include "caps/Capabilities.h"
+#include "caps/FunctionObjects.h"
+#include "caps/PrinterMap.h"
 #include "core/ConstVar.h"
 #include "core/DevLog.h"
 #include "core/GlobalVar.h"
@@ -6,9 +9,12 @@
 #include "core/Messages.h"
 #include "core/Pause.h"
 #include "core/mdlGlobal.h"
+#include "lang/Catalogue.h"
 #include "lang/ConstLangV.h"
 #include "lang/LangLib.h"
 #include "lang/LangText.h"
+#include "protocol/CommandCatalogue.h"
+#include "session/ModelSession.h"
 #include "session/TrelVar.h"
 #include <QDateTime>
 #include <QDir>
@@ -55,6 +61,14 @@ void StartUpRoutine(const CommandLine &commandLine)
     ProgrammerRole = commandLine.programmerRole;
     QDir().mkpath(PgmOrCdrPath());
     applyTimingOption();
+    InstallCapabilityExtensions();
+    CreateFunctionObjects();
+    InstallCatalogueReload();
+}
+
+void ShutDownRoutine()
+{
+    FreeFunctionObjects();
 }
 
 void CreateGlobalObjects(const CommandLine &commandLine)
@@ -83,6 +97,7 @@ void MainWindowCreateSteps(const CommandLine &commandLine)
     WriteLog(RunTimeLogText(QDateTime::currentDateTime()));
     if (LangLibLoad())
         LangLibInit();
+    LoadCommandLibraryWithTransforms();
     if (!commandLine.langId.isEmpty())
         LangID = commandLine.langId;
     if (IsDebugMode())
@@ -94,4 +109,5 @@ void MainWindowDestroySteps()
     FreeGlobalObjects();
     LangLibUnInit();
     LangLibUnload();
+    UnloadCommandLibraryWithTransforms();
 }

@@ -17,6 +17,8 @@ CommandLine ParseCommandLine(const QStringList &arguments);
 // Developer-marker questions, the operator role, the PgmOrCdr folder and the timing mode of
 // Option.ini. AppPath must be set.
 void StartUpRoutine(const CommandLine &commandLine);
+// After the message loop: frees what the start-up routine made.
+void ShutDownRoutine();
 
 // ConstVar, ConstLangV, GlobalVar, then TrelVar; FreeGlobalObjects frees them in reverse
 // order. ConstLangV's words caption the message form while it lives.

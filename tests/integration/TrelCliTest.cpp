@@ -163,3 +163,43 @@ TEST(TrelOverPty, SerialAndUsbTransportsReachThePrinter)
 }
 
 } // namespace
+
+namespace {
+
+QStringList Lines(const QString &text)
+{
+    return text.split('\n', Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+// What the utility knows of a model, as `trel caps` prints it from the shipped files, the
+// compiled-in data and the command library beside the program.
+TEST(TrelCaps, PrintsTheModelsResolutionCapabilitiesAndCatalogue)
+{
+    const struct {
+        QStringList args;
+        QStringList expected;
+        QStringList absent;
+    } cases[] = {
+        {{"caps", "Oak100"},
+         {"base model: Oak100", "default protocol: 1 TSPL", "capability: Oak_ParameterSetting",
+          "capability: HaveTwoProtocol", "edition: TOemClass"},
+         {"capability: Alder_ParameterSetting"}},
+        {{"caps", "Rowan58"}, {"default protocol: 0 ESC"}, {"capability: Oak_ParameterSetting"}},
+        {{"caps", "Holly", "--edition", "Label_Holly"},
+         {"edition: TOemLabel_Holly", "default protocol: 3 CPCL"}, {}},
+        {{"caps", "Oak100", "--edition", "Label_Channel", "--tool-type", "Mobile"}, {"edition: TOemClass"}, {}},
+    };
+    for (const auto &c : cases) {
+        const CliRun run = RunTrel(c.args);
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        const QStringList lines = Lines(run.out);
+        for (const QString &line : c.expected)
+            EXPECT_TRUE(lines.contains(line)) << c.args.join(' ').toStdString() << " lacks " << line.toStdString();
+        for (const QString &line : c.absent)
+            EXPECT_FALSE(lines.contains(line)) << c.args.join(' ').toStdString() << " has " << line.toStdString();
+    }
+    // The command library is shipped beside the program and answers the catalogue codes.
+    EXPECT_TRUE(Lines(RunTrel({"caps", "Oak100"}).out).contains("catalogue 0304000001: 1"));
+}
