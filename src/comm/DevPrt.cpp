@@ -17,33 +17,33 @@ const QString BindModelWord = QStringLiteral("Jasper");
 
 void TDevBasePrt::SetHandle(PrinterHandle handle)
 {
-    handle_ = handle;
+    port_.adoptHandle(handle);
 }
 
 void TDevBasePrt::PortClose()
 {
-    library().PortClose(handle_);
+    port_.close();
 }
 
 int32_t TDevBasePrt::PortOpen(const QString &descriptor)
 {
-    return handle_ ? library().PortOpen(handle_, Utf16(descriptor)) : LibNoPrinterObject;
+    return port_.open(descriptor);
 }
 
 int32_t TDevBasePrt::WriteData(const uint8_t *data, int32_t count)
 {
-    return library().WriteData(handle_, data, count);
+    return port_.write(data, count);
 }
 
 int32_t TDevBasePrt::ReadData(uint8_t *buffer, int32_t capacity, int32_t *count)
 {
-    return library().ReadData(handle_, buffer, capacity, count);
+    return port_.read(buffer, capacity, count);
 }
 
 int32_t TDevBasePrt::ReadDataEOF(uint8_t *buffer, int32_t offset, int32_t capacity, uint8_t byteA, uint8_t byteB,
                                  int32_t *count)
 {
-    return library().ReadDataEOF(handle_, buffer, offset, capacity, byteA, byteB, count);
+    return port_.readUntil(buffer, offset, capacity, byteA, byteB, count);
 }
 
 TDevBaseEscPrt::TDevBaseEscPrt() : TDevBasePrt(0, EscLibrary) {}
@@ -52,9 +52,9 @@ TDevBaseTsplTscPrt::TDevBaseTsplTscPrt() : TDevBasePrt(1, TsplLibrary) {}
 
 int32_t TDevBaseTsplTscPrt::PortOpen(const QString &descriptor)
 {
-    if (!handle_)
+    if (!handle())
         return LibNoPrinterObject;
-    return PortOpenRetryingBusy(library(), handle_, descriptor, [this] { PortClose(); });
+    return PortOpenRetryingBusy(port_.library(), handle(), descriptor, [this] { PortClose(); });
 }
 
 TDevBaseCpclPrt::TDevBaseCpclPrt() : TDevBasePrt(3, CpclLibrary) {}

@@ -1,6 +1,7 @@
 #pragma once
 // The connection object of the bound printer (TDevNewPrt, held by TrelVar as CurPrt) and
 // the printer objects it owns: one printer library behind virtual operations each.
+#include "comm/PrinterLibWrapper.h"
 #include "comm/PrinterLibrary.h"
 #include <QByteArray>
 #include <QString>
@@ -25,7 +26,7 @@ public:
     QString modelName;    // base model of the bound printer
     QString libModelName; // model name after the printer-map lookup
     int32_t protocolCode() const { return protocolCode_; }
-    PrinterHandle handle() const { return handle_; }
+    PrinterHandle handle() const { return port_.handle(); }
 
     virtual void SetHandle(PrinterHandle handle);
     virtual void PortClose();
@@ -37,13 +38,12 @@ public:
                                 int32_t *count);
 
 protected:
-    TDevBasePrt(int32_t protocolCode, PrinterLibrary &(*library)()) : protocolCode_(protocolCode), library_(library) {}
-    PrinterLibrary &library() const { return library_(); }
-    PrinterHandle handle_ = nullptr;
+    TDevBasePrt(int32_t protocolCode, PrinterLibrary &(*library)()) : protocolCode_(protocolCode), port_(library) {}
+    // The object's own handle on its library: the same calls as the process-wide wrappers.
+    PrinterLibWrapper port_;
 
 private:
     int32_t protocolCode_;
-    PrinterLibrary &(*library_)();
 };
 
 class TDevBaseEscPrt : public TDevBasePrt {

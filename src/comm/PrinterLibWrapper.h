@@ -26,6 +26,7 @@ public:
     int32_t readUntil(uint8_t *buffer, int32_t offset, int32_t capacity, uint8_t byteA, uint8_t byteB, int32_t *count);
     void awaitReply(int pauseMs, int32_t expectedBytes);
     void forgetHandle() { handle_ = nullptr; }
+    void adoptHandle(PrinterHandle handle) { handle_ = handle; }
 
 protected:
     PrinterHandle handle_ = nullptr;
