@@ -29,6 +29,12 @@ struct ModelRow {
     Asked asked = Asked::No;
 };
 
+// Test names and failure messages show the row as the table writes it.
+void PrintTo(const ModelRow &row, std::ostream *out)
+{
+    *out << row.model.toStdString() << " (" << row.languages.join('/').toStdString() << ")";
+}
+
 struct Language {
     const char *pplWord; // what a key-value printer answers for "ppl"
     int code;            // the protocol code detection must give
