@@ -24,13 +24,7 @@ protected:
         printer.BindPrinter(Com, "COM", "Oak", "Jasper");
         libs.tspl->calls.clear();
     }
-    QStringList errorTexts() const
-    {
-        QStringList texts;
-        for (const auto &entry : messages->entries(MessageKind::Error))
-            texts << entry.text;
-        return texts;
-    }
+    QStringList errorTexts() const { return messages->texts(MessageKind::Error); }
 
     ScriptedLibraries libs;
     MessagesRecorder messages;

@@ -9,6 +9,7 @@
 #include "core/mdlGlobal.h"
 #include "lib/SimPrinter.h"
 #include "protocol/ProtocolDetection.h"
+#include "support/RealPrinterLibraries.h"
 #include "protocol/ProtocolFixture.h"
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -23,21 +24,7 @@ const QByteArray VersionQuery("ZZZGETVERSION\r\n");
 // Our printer library on a virtual printer reached over loopback TCP.
 class SimLinkTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        previous_ = InstallPrinterLibraries({std::make_shared<PortPrinterLibrary>("TSPL"),
-                                             std::make_shared<PortPrinterLibrary>("ESC"),
-                                             std::make_shared<PortPrinterLibrary>("CPCL")});
-        PortLayerResetForTests();
-        SetTimingMode(TimingMode::Adaptive);
-        SetPauseScale(1.0);
-    }
-    void TearDown() override
-    {
-        Tspl_PortClose();
-        PortLayerResetForTests();
-        InstallPrinterLibraries(previous_);
-    }
+    void SetUp() override { SetPauseScale(1.0); }
 
     // Starts a printer and makes it the bound printer: its descriptor and a TSPL object.
     sim::SimPrinter &start(const sim::Profile &profile)
@@ -58,7 +45,7 @@ protected:
     }
 
 private:
-    PrinterLibraries previous_;
+    RealPrinterLibraries libraries_;
     std::unique_ptr<sim::SimPrinter> printer_;
 };
 

@@ -19,13 +19,7 @@ protected:
     void SetUp() override { PortLayerResetForTests(); }
     void TearDown() override { PortLayerResetForTests(); }
 
-    QStringList errorTexts() const
-    {
-        QStringList texts;
-        for (const auto &entry : messages->entries(MessageKind::Error))
-            texts << entry.text;
-        return texts;
-    }
+    QStringList errorTexts() const { return messages->texts(MessageKind::Error); }
 
     ScriptedLibraries libs;
     MessagesRecorder messages;

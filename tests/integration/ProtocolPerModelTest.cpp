@@ -11,6 +11,7 @@
 #include "core/mdlGlobal.h"
 #include "lib/SimPrinter.h"
 #include "protocol/ProtocolDetection.h"
+#include "support/RealPrinterLibraries.h"
 #include <QFile>
 #include <QRegularExpression>
 #include <QTextStream>
@@ -115,20 +116,6 @@ protected:
         ToolType = saved_.toolType;
         OemCo = saved_.oemCo;
     }
-    void SetUp() override
-    {
-        previous_ = InstallPrinterLibraries({std::make_shared<PortPrinterLibrary>("TSPL"),
-                                             std::make_shared<PortPrinterLibrary>("ESC"),
-                                             std::make_shared<PortPrinterLibrary>("CPCL")});
-        PortLayerResetForTests();
-        SetTimingMode(TimingMode::Adaptive);
-    }
-    void TearDown() override
-    {
-        PortLayerResetForTests();
-        InstallPrinterLibraries(previous_);
-    }
-
     // Binds the printer like a selected row, opens the TSPL port as a function button does,
     // detects, closes; gives the code and what the printer received.
     std::pair<int, QByteArray> detectOn(const sim::Profile &profile)
@@ -152,7 +139,7 @@ private:
         QString filesPath, toolType, oemCo;
     };
     static inline Saved saved_;
-    PrinterLibraries previous_;
+    RealPrinterLibraries libraries_;
 };
 
 std::string RowName(const ::testing::TestParamInfo<ModelRow> &info)

@@ -82,3 +82,11 @@ MessagesRecorder::~MessagesRecorder()
 {
     Messages::install(previous);
 }
+
+QStringList RecordingMessages::texts(MessageKind kind) const
+{
+    QStringList result;
+    for (const Entry &entry : entries(kind))
+        result << entry.text;
+    return result;
+}

@@ -31,6 +31,7 @@ public:
     std::vector<Entry> entries(MessageKind kind) const;
     // Texts of all entries, in order.
     QStringList texts() const;
+    QStringList texts(MessageKind kind) const;
     int count(MessageKind kind) const;
     void clear();
 
