@@ -5,6 +5,7 @@
 #include "core/mdlGlobal.h"
 #include "session/StartUp.h"
 #include "ui/main/FormMain_Label.h"
+#include "ui/main/FormReceiptTest.h"
 #include <QApplication>
 
 int main(int argc, char **argv)
@@ -17,6 +18,7 @@ int main(int argc, char **argv)
     const CommandLine commandLine = ParseCommandLine(QCoreApplication::arguments());
     StartUpRoutine(commandLine);
     CreateGlobalObjects(commandLine);
+    RegisterReceiptTestWindow();
     int exitCode = 0;
     {
         T_frmMain_Label mainWindow(commandLine);

@@ -2,8 +2,8 @@
 
 namespace {
 
-const QStringList kCommands = {"getval", "setval", "do",    "send-hex", "probe",
-                                "getkey", "setkey", "block", "caps",     "ports"};
+const QStringList kCommands = {"getval", "setval", "do",    "send-hex", "probe",    "getkey", "setkey",
+                                "block",  "caps",   "ports", "printers", "run"};
 const QStringList kSetKeyKinds = {"byte", "word", "sword", "long", "text", "hex"};
 
 // Positional argument counts: minimum and maximum per command.
@@ -21,9 +21,11 @@ std::pair<int, int> ArgumentRange(const QString &command)
         return {0, 0};
     if (command == "getkey")
         return {2, 2};
-    if (command == "setkey" || command == "caps")
+    if (command == "setkey" || command == "run")
         return {1, 1};
-    if (command == "ports")
+    if (command == "caps")
+        return {0, 1};
+    if (command == "ports" || command == "printers")
         return {0, 0};
     return {1, 2};  // block read | block write FILE
 }
@@ -35,6 +37,23 @@ QString CheckBlockArguments(const QStringList &args)
     if (args.value(0) == "write" && args.size() == 2)
         return {};
     return "block takes 'read' or 'write FILE'";
+}
+
+// caps names its model as an argument, or takes it from --model or the printer list.
+QString CheckPrinterChoice(const CliRequest &r)
+{
+    if (!r.port.isEmpty() && r.printer)
+        return "--port and --printer exclude each other";
+    if (r.printer && !r.model.isEmpty())
+        return "--model goes with --port; --printer takes the row's model";
+    if (r.command == "caps") {
+        const bool named = !r.args.isEmpty() || !r.model.isEmpty();
+        if (r.printer ? !r.args.isEmpty() : !named)
+            return "caps takes MODEL, --port DESC --model M, or --printer N";
+    }
+    if (r.command == "run" && !r.printer && r.model.isEmpty())
+        return "run needs --printer N, or --port DESC with --model M";
+    return {};
 }
 
 QString CheckSetKey(const CliRequest &r)
@@ -52,7 +71,7 @@ QString CheckSetKey(const CliRequest &r)
 
 bool CommandNeedsPort(const QString &command)
 {
-    return command != "caps" && command != "ports";
+    return command != "caps" && command != "ports" && command != "printers";
 }
 
 std::optional<long long> ParseCliNumber(const QString &text)
@@ -82,6 +101,14 @@ CliParse ParseCli(const QStringList &arguments)
         if (a == "--port") {
             if (!next(r.port))
                 return fail("--port needs a descriptor");
+        } else if (a == "--printer") {
+            const auto n = next(v) ? ParseCliNumber(v) : std::nullopt;
+            if (!n || *n < 0 || *n > 0xFFFFFF)
+                return fail("--printer needs a row number");
+            r.printer = int(*n);
+        } else if (a == "--printer-list" || a == "--model") {
+            if (!next(a == "--model" ? r.model : r.printerList))
+                return fail(a + " needs a value");
         } else if (a == "--edition" || a == "--tool-type") {
             if (!next(v))
                 return fail(a + " needs a value");
@@ -117,8 +144,10 @@ CliParse ParseCli(const QStringList &arguments)
     }
     if (r.command.isEmpty())
         return fail("no command given");
-    if (r.port.isEmpty() && CommandNeedsPort(r.command))
-        return fail("--port DESC is required");
+    if (r.port.isEmpty() && !r.printer && CommandNeedsPort(r.command))
+        return fail("--port DESC or --printer N is required");
+    if (const QString e = CheckPrinterChoice(r); !e.isEmpty())
+        return fail(e);
     if ((r.edition || r.toolType) && r.command != "caps")
         return fail("--edition and --tool-type go with caps");
     const auto [min, max] = ArgumentRange(r.command);
@@ -142,9 +171,15 @@ CliParse ParseCli(const QStringList &arguments)
 QString CliUsage()
 {
     return QStringLiteral(
-        "usage: trel --port DESC [--strict-timing] COMMAND ...\n"
+        "usage: trel (--port DESC | --printer N) [--strict-timing] COMMAND ...\n"
         "       trel caps MODEL [--edition KEY] [--tool-type Label|Mobile]\n"
+        "       trel caps (--printer N | --port DESC --model M)   adds buttons, parameter window, firmware route\n"
+        "       trel run FUNCTION (--printer N | --port DESC --model M) [--yes]\n"
+        "       trel printers          rows of the printer list: index, model, port word, descriptor, notes, version\n"
         "       trel ports\n"
+        "  --printer-list PATH        the printer list to read instead of the utility's PrinterList.txt\n"
+        "  FUNCTION: print-config, auto-learn, continuous-learn, paper-learn-with, paper-learn-without,\n"
+        "            front-learn, print-module-test, factory-settings (asks; --yes answers OK), sensor-graph\n"
         "  getval KEY                 print the printer's reply to a value read\n"
         "  setval KEY VALUE [--raw]   write a value (lower-cased unless --raw)\n"
         "  do ACTION [ARG]            run a printer action\n"

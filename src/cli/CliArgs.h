@@ -7,9 +7,13 @@
 
 struct CliRequest {
     QString port;            // --port DESC
+    std::optional<int> printer; // --printer N: row N of the printer list instead of --port
+    QString printerList;     // --printer-list PATH (default: the utility's PrinterList.txt)
+    QString model;           // --model M: the printer's model with --port (caps, run)
     bool strictTiming = false;
     bool yes = false;        // --yes answers questions with OK
-    QString command;         // getval, setval, do, send-hex, probe, getkey, setkey, block, caps, ports
+    QString command;         // getval, setval, do, send-hex, probe, getkey, setkey, block, caps, ports,
+                             // printers, run
     QStringList args;        // the command's positional arguments
     bool raw = false;        // setval --raw
     int readCount = 0;       // send-hex --read N
@@ -22,7 +26,7 @@ struct CliRequest {
     std::optional<QString> toolType; // caps --tool-type Label|Mobile
 };
 
-// Commands that talk to no printer and need no --port.
+// Commands that talk to no printer and need neither --port nor --printer.
 bool CommandNeedsPort(const QString &command);
 
 struct CliParse {

@@ -19,24 +19,6 @@ constexpr char kCliModelWord[] = "Jasper";
 // send-hex has no reply shape of its own; wait at most this long for the bytes asked for.
 constexpr int kSendHexPauseMs = 500;
 
-QString PortWordOf(const QString &descriptor)
-{
-    PortTarget target;
-    if (ParsePortDescriptor(descriptor, &target) != LibOk)
-        return QStringLiteral("USB");
-    switch (target.kind) {
-    case PortKind::Network:
-        return QStringLiteral("NET");
-    case PortKind::Serial:
-        return QStringLiteral("COM");
-    case PortKind::Parallel:
-        return QStringLiteral("LPT");
-    case PortKind::Usb:
-        break;
-    }
-    return QStringLiteral("USB");
-}
-
 QString HexPairs(const QByteArray &bytes)
 {
     return QString::fromLatin1(bytes.toHex(' ').toUpper());
@@ -271,12 +253,43 @@ private:
 
 } // namespace
 
+QString PortWordOf(const QString &descriptor)
+{
+    PortTarget target;
+    if (ParsePortDescriptor(descriptor, &target) != LibOk)
+        return QStringLiteral("USB");
+    switch (target.kind) {
+    case PortKind::Network:
+        return QStringLiteral("NET");
+    case PortKind::Serial:
+        return QStringLiteral("COM");
+    case PortKind::Parallel:
+        return QStringLiteral("LPT");
+    case PortKind::Usb:
+        break;
+    }
+    return QStringLiteral("USB");
+}
+
 int RunCliRequest(const CliRequest &request, QTextStream &out, QTextStream &err)
 {
     if (request.command == "caps")
-        return RunCapsCommand(request, out);
+        return RunCapsCommand(request, out, err);
     if (request.command == "ports")
         return RunPortsCommand(out);
+    if (request.command == "printers")
+        return RunPrintersCommand(request, out, err);
     SetTimingMode(request.strictTiming ? TimingMode::Strict : TimingMode::Adaptive);
-    return CliSession(request, out, err).run();
+    if (request.command == "run")
+        return RunFunctionCommand(request, out, err);
+    if (!request.printer)
+        return CliSession(request, out, err).run();
+    // The raw commands need only the row's port: their bytes do not depend on the model.
+    const std::optional<PrinterRow> row = ChosenPrinterRow(request, err);
+    if (!row)
+        return CliUsageError;
+    CliRequest onRow = request;
+    onRow.port = row->descriptor;
+    return CliSession(onRow, out, err).run();
 }
+

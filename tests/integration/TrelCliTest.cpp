@@ -1,40 +1,13 @@
 // End to end: the `trel` program against a virtual printer over TCP and over a
 // pseudo-terminal through the serial and USB transports, asserting the exact wire bytes.
 #include "lib/SimPrinter.h"
+#include "support/TrelProcess.h"
 #include <QProcess>
 #include <QThread>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
-
-struct CliRun {
-    int exitCode = -1;
-    QString out, err;
-};
-
-CliRun RunTrel(const QStringList &args, const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
-{
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(TREL_BIN_DIR "/trel"), args);
-    EXPECT_TRUE(p.waitForFinished(20000)) << args.join(' ').toStdString();
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-}
-
-// The printer handles what it receives on its own thread, after `trel` may already have
-// exited: wait (bounded) until the bytes are there.
-QByteArray ReceivedBy(const sim::SimPrinter &printer, int expectedSize)
-{
-    for (int waited = 0; printer.received().size() < expectedSize && waited < 3000; waited += 10)
-        QThread::msleep(10);
-    return printer.received();
-}
-
-QByteArray Kv(const QByteArray &verbAndArgs)
-{
-    return QByteArray("\x1B\x1C\x26\x20\x56\x31\x20") + verbAndArgs + "\r\n";
-}
 
 class TrelOverTcp : public ::testing::Test {
 protected:
@@ -164,14 +137,6 @@ TEST(TrelOverPty, SerialAndUsbTransportsReachThePrinter)
 
 } // namespace
 
-namespace {
-
-QStringList Lines(const QString &text)
-{
-    return text.split('\n', Qt::SkipEmptyParts);
-}
-
-} // namespace
 
 // What the utility knows of a model, as `trel caps` prints it from the shipped files, the
 // compiled-in data and the command library beside the program.

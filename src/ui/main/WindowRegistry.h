@@ -1,0 +1,21 @@
+#pragma once
+// Feature windows plug into the main window by class name ("T_frmParaSet_Oak", "TfrmDLFile"):
+// each feature library registers a factory, and the dispatch opens windows only through
+// OpenRegisteredWindow, so the main window links no feature window directly and a function
+// whose window is not built yet tells the user so instead of doing nothing.
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+// Creates the window, shows it modally, and frees it when it closes; parent may be null.
+using WindowFactory = std::function<void(QWidget *parent)>;
+
+// Registers (or replaces) the factory of a window class.
+void RegisterWindow(const QString &className, WindowFactory factory);
+bool IsWindowRegistered(const QString &className);
+// Runs the class's factory and returns true; without one shows the information box of
+// "FormMain_Label_WindowNotAvailable" (the class name in place of "{0}") and returns false.
+bool OpenRegisteredWindow(const QString &className, QWidget *parent);
+// Tests: removes every registration.
+void ClearWindowRegistryForTests();

@@ -1,0 +1,254 @@
+#include "core/mdlGlobal.h"
+#include "lang/LangText.h"
+#include "session/PrinterSelection.h"
+#include "session/StartUp.h"
+#include "session/TrelVar.h"
+#include "support/RecordingMessages.h"
+#include "support/ScriptedPrinterLibrary.h"
+#include "ui/main/FormMain_Label.h"
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A program folder with the shipped configuration, a printer list of the test's rows, and
+// the main window brought up as the program does; the printer libraries are scripted.
+class MainWindow : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("TREL_DEV_FOLDER", devDir.path().toUtf8());
+        qputenv("LOCALAPPDATA", dataDir.path().toUtf8());
+        SetAppPath(appDir.path());
+        QDir().mkpath(AppFilesPath);
+        const QDir shipped(QStringLiteral(TREL_SOURCE_DIR "/files"));
+        for (const QString &name : shipped.entryList(QDir::Files))
+            QFile::copy(shipped.filePath(name), AppFilesPath + name);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        ShutDownRoutine();
+        MainWindowDestroySteps();
+        qunsetenv("TREL_DEV_FOLDER");
+        qunsetenv("LOCALAPPDATA");
+        SetAppPath(QString());
+        LangID.clear();
+    }
+    void writeFile(const QString &name, const QByteArray &text) const
+    {
+        QFile file(AppFilesPath + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    }
+    void open(const QByteArray &printerList)
+    {
+        writeFile("PrinterList.txt", printerList);
+        const CommandLine commandLine = ParseCommandLine({"/opt/trel", "-EN"});
+        StartUpRoutine(commandLine);
+        CreateGlobalObjects(commandLine);
+        window = std::make_unique<T_frmMain_Label>(commandLine);
+        window->show();
+    }
+    template <typename T = QPushButton> T *child(const QString &name) const
+    {
+        T *found = window->findChild<T *>(name);
+        EXPECT_NE(found, nullptr) << name.toStdString();
+        return found;
+    }
+    bool shown(const QString &name) const { return !child<QWidget>(name)->isHidden(); }
+    void selectRow(int row) const
+    {
+        auto *list = child<QTreeWidget>("lvPrinterList");
+        list->setCurrentItem(list->topLevelItem(row));
+    }
+    QByteArray fileText() const
+    {
+        QFile file(AppFilesPath + "PrinterList.txt");
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QTemporaryDir devDir, dataDir, appDir;
+    MessagesRecorder messages;
+    ScriptedLibraries libraries;
+    std::unique_ptr<T_frmMain_Label> window;
+};
+
+TEST_F(MainWindow, FirstShowListsTheRowsCaptionsAndSelectsTheFirst)
+{
+    open("Oak100|USB|USB|front desk|0\nHazel|NET|NET,127.0.0.9\n");
+    auto *list = child<QTreeWidget>("lvPrinterList");
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    EXPECT_EQ(list->columnCount(), 5);
+    EXPECT_EQ(list->topLevelItem(0)->text(3), "front desk");
+    EXPECT_EQ(list->topLevelItem(1)->text(2), "NET,127.0.0.9");
+    EXPECT_EQ(list->topLevelItem(1)->text(4), "");
+    EXPECT_TRUE(list->topLevelItem(0)->isSelected());
+    EXPECT_EQ(list->palette().color(QPalette::Inactive, QPalette::Highlight), QColor(0, 0, 128));
+    EXPECT_EQ(list->palette().color(QPalette::Active, QPalette::HighlightedText), QColor(Qt::white));
+
+    EXPECT_EQ(window->selectedModel().defName, "Oak100");
+    EXPECT_EQ(PrtDefName, "Oak100");
+    EXPECT_EQ(CurPortDescriptor, "USB");
+    EXPECT_TRUE(child("btnDeletePrinter")->isEnabled());
+    EXPECT_EQ(child("btnQuit")->text(), LangText("FormMain_Label_btnQuit"));
+    EXPECT_FALSE(child("btnQuit")->text().isEmpty());
+    EXPECT_EQ(child("btnScanTest")->text(), QString::fromUtf8("扫描测试"));
+    EXPECT_TRUE(child<QLineEdit>("txtProtocolType")->text().endsWith(",InitProtocolType"));
+}
+
+TEST_F(MainWindow, FunctionButtonsSitInTheSlotsOfTheirModel)
+{
+    open("Oak100|USB|USB\nHazel|USB|USB\n");
+    for (int row : {0, 1}) {
+        selectRow(row);
+        const QStringList placements = VisibleFunctionButtons(BoundButtonInputs(window->selectedModel()));
+        ASSERT_FALSE(placements.isEmpty());
+        for (const QString &name : FunctionButtonNames())
+            EXPECT_EQ(shown(name), placements.contains(name)) << name.toStdString();
+        for (int slot = 0; slot < placements.size(); ++slot)
+            EXPECT_EQ(child(placements[slot])->pos(), SlotPosition(slot, child(placements[slot])->size()))
+                << placements[slot].toStdString();
+        const int rows = int(placements.size() + 1) / 2;
+        EXPECT_EQ(child<QGroupBox>("gpbFunction")->height(), rows * (child(placements[0])->height() + 19) + 30);
+    }
+    EXPECT_EQ(window->rememberedRow(), 1);
+    EXPECT_TRUE(shown("btnNoPaperLightLearn")) << "Hazel learns the paper level";
+}
+
+TEST_F(MainWindow, PortAndModelDecideTheExtraButtons)
+{
+    open("Peony|NET|NET,127.0.0.9\nPeony|USB|USB\nOak100|COM|ttyS9,BAUDRATE_9600\n"
+         "Hazel|COM|ttyS9,BAUDRATE_9600\nWren|USB|USB\nIbis|NET|NET,127.0.0.9\n");
+    EXPECT_TRUE(shown("btnIPMessage"));
+    EXPECT_FALSE(shown("btnFWAllUpdate"));
+    selectRow(1);
+    EXPECT_FALSE(shown("btnIPMessage"));
+    EXPECT_TRUE(shown("btnDFU"));
+    selectRow(2);
+    EXPECT_FALSE(shown("btnDFU")) << "serial printers update only for the serial-firmware models";
+    selectRow(3);
+    EXPECT_TRUE(shown("btnDFU"));
+    EXPECT_TRUE(shown("sbtnSysPara"));
+    selectRow(4);
+    EXPECT_FALSE(shown("sbtnSysPara"));
+    selectRow(5);
+    EXPECT_TRUE(shown("btnFWAllUpdate"));
+    EXPECT_FALSE(shown("btnDFU2"));
+    EXPECT_FALSE(shown("btnMore"));
+}
+
+TEST_F(MainWindow, TabStripSwitchesPages)
+{
+    open("Oak100|USB|USB\n");
+    child<QToolButton>("sbtnSysPara")->click();
+    EXPECT_TRUE(child<QWidget>("sboxSysPara")->isVisible());
+    EXPECT_FALSE(child<QWidget>("gpbFunction")->isVisible());
+    child<QToolButton>("sbtnFunction")->click();
+    EXPECT_TRUE(child<QWidget>("gpbFunction")->isVisible());
+}
+
+TEST_F(MainWindow, ConnectionTestReportsEveryNonZeroOpenStatus)
+{
+    open("Oak100|NET|NET,127.0.0.9\n");
+    libraries.tspl->openStatuses = {0};
+    child("btnConnectTest")->click();
+    libraries.tspl->openStatuses = {5, 5};
+    child("btnConnectTest")->click();
+    const auto infos = messages->entries(MessageKind::Info);
+    const auto errors = messages->entries(MessageKind::Error);
+    ASSERT_EQ(infos.size(), 1U);
+    EXPECT_EQ(infos[0].text, LangText("_ConnectOK"));
+    ASSERT_EQ(errors.size(), 1U);
+    EXPECT_EQ(errors[0].text, LangText("_Err_OpenPort") + ":5") << "a busy port fails the test";
+    EXPECT_EQ(errors[0].caption, MsgCaptionError);
+    EXPECT_EQ(libraries.tspl->count("PortOpen(NET,127.0.0.9)"), 3);
+    EXPECT_GE(libraries.tspl->count("PortClose"), 2);
+}
+
+TEST_F(MainWindow, ProtocolButtonShowsTheDetectedLanguage)
+{
+    open("Oak100|USB|USB\nRowan58|USB|USB\n");
+    libraries.tspl->replies = {QByteArray("TSC")};
+    child("btnGetProtocolType")->click();
+    EXPECT_EQ(child<QLineEdit>("txtProtocolType")->text(), "TSPL,ProtocolType(03_02)");
+    EXPECT_TRUE(libraries.tspl->written.contains("getval \"ppl\"")) << "Oak100 is asked by key-value read";
+
+    selectRow(1);
+    libraries.tspl->written.clear();
+    child("btnGetProtocolType")->click();
+    EXPECT_EQ(child<QLineEdit>("txtProtocolType")->text(), "ESC,ProtocolType(03_02)");
+    EXPECT_TRUE(libraries.tspl->written.isEmpty()) << "a one-language model is not asked";
+}
+
+TEST_F(MainWindow, DeleteAsksThenRewritesWithALeadingEmptyLine)
+{
+    open("Oak100|USB|USB\nHazel|USB|USB|n|0\nWren|USB|USB\n");
+    selectRow(1);
+    messages->answer(false);
+    child("btnDeletePrinter")->click();
+    EXPECT_EQ(child<QTreeWidget>("lvPrinterList")->topLevelItemCount(), 3);
+    messages->answer(true);
+    child("btnDeletePrinter")->click();
+    EXPECT_EQ(fileText(), "\r\nOak100|USB|USB||\r\nWren|USB|USB||\r\n");
+    EXPECT_EQ(window->selectedModel().defName, "Wren") << "the row that moved up is selected";
+    messages->answer(true);
+    child("btnDeletePrinter")->click();
+    EXPECT_EQ(window->selectedModel().defName, "Oak100") << "deleting the last row selects the previous";
+    EXPECT_FALSE(child("btnDeletePrinter")->isEnabled());
+    EXPECT_EQ(messages->count(MessageKind::Question), 3);
+}
+
+TEST_F(MainWindow, LanguageChooserStoresAndAppliesTheChoice)
+{
+    writeFile("Option.ini", "[Option]\nToolType=Label\nOemCo=Label_Neutral_OfAllA\n");
+    open("Oak100|USB|USB\n");
+    auto *chooser = child<QComboBox>("cmbToolLang");
+    ASSERT_EQ(chooser->count(), 2);
+    const QString englishQuit = child("btnQuit")->text();
+    chooser->setCurrentIndex(0); // Chinese is offered first
+    child("btnSetToolLangOrOther")->click();
+    EXPECT_EQ(LangID, "2052");
+    EXPECT_EQ(TrelVar->ReadSysPm("SysPm", "ToolLang"), "2052");
+    EXPECT_NE(child("btnQuit")->text(), englishQuit);
+    EXPECT_EQ(child("btnQuit")->text(), LangText("FormMain_Label_btnQuit"));
+
+    chooser->setCurrentIndex(1);
+    child("btnGetToolLangOrOther")->click();
+    EXPECT_EQ(chooser->currentIndex(), 0) << "reading selects the stored language";
+    EXPECT_EQ(LangID, "2052");
+}
+
+TEST_F(MainWindow, DeveloperModeAddsTheMoreMenuAndAnEmptyAdvancedSlot)
+{
+    open("Hazel|USB|USB\nOak100|USB|USB\n");
+    EXPECT_FALSE(shown("btnMore"));
+    DebugMode = true;
+    selectRow(1);
+    EXPECT_TRUE(shown("btnMore"));
+    const QStringList placements = VisibleFunctionButtons(BoundButtonInputs(window->selectedModel()));
+    const qsizetype last = placements.lastIndexOf("btnAdvancedSettings");
+    ASSERT_GE(last, 0);
+    EXPECT_EQ(child("btnAdvancedSettings")->pos(), SlotPosition(int(last), child("btnAdvancedSettings")->size()));
+    window->findChild<QAction *>("mitemGetPrtBasName")->trigger();
+    EXPECT_EQ(messages->texts().last(), "Test - PrtDefName:Oak100,PrtBasName:Oak100");
+    DebugMode = false;
+}
+
+TEST_F(MainWindow, QuitClosesTheWindow)
+{
+    open("Oak100|USB|USB\n");
+    child("btnQuit")->click();
+    EXPECT_FALSE(window->isVisible());
+}
+
+} // namespace

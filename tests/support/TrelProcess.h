@@ -1,0 +1,25 @@
+#pragma once
+// Running the `trel` program from end-to-end tests, and reading what a virtual printer got.
+#include "lib/SimPrinter.h"
+#include <QByteArray>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+struct CliRun {
+    int exitCode = -1;
+    QString out, err;
+};
+
+// Runs build/bin/trel with the arguments and waits for it (20 s at most).
+CliRun RunTrel(const QStringList &args, const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment());
+
+// The lines of a program's output, without empty ones.
+QStringList Lines(const QString &text);
+
+// The printer handles what it receives on its own thread, after `trel` may already have
+// exited: waits (at most 3 s) until expectedSize bytes are there.
+QByteArray ReceivedBy(const sim::SimPrinter &printer, int expectedSize);
+
+// A key-value line as the printer must receive it: prefix, the verb and its arguments, CR LF.
+QByteArray Kv(const QByteArray &verbAndArgs);
