@@ -147,6 +147,25 @@ TEST_F(MainWindow, PortAndModelDecideTheExtraButtons)
     EXPECT_FALSE(shown("btnMore"));
 }
 
+// Buttons whose windows come with later features open through the registry, which says
+// plainly that the window is not in this version; nothing is sent to the printer.
+TEST_F(MainWindow, WindowButtonsWithoutTheirWindowSaySoAndSendNothing)
+{
+    open("Alder-W|USB|USB\nOak100|USB|USB\n");
+    const struct {
+        int row;
+        QString button;
+    } cases[] = {{0, "btnWifiFirewateDownload"}, {1, "Button4"}};
+    for (const auto &c : cases) {
+        selectRow(c.row);
+        ASSERT_TRUE(shown(c.button)) << c.button.toStdString();
+        messages->clear();
+        child(c.button)->click();
+        EXPECT_EQ(messages->count(MessageKind::Info), 1) << c.button.toStdString();
+    }
+    EXPECT_TRUE(libraries.tspl->written.isEmpty());
+}
+
 TEST_F(MainWindow, TabStripSwitchesPages)
 {
     open("Oak100|USB|USB\n");

@@ -153,6 +153,7 @@ const QMap<QString, QString> &PlainWindowButtons()
     static const QMap<QString, QString> windows = {
         {"Button4", "T_frmPrinterStatus"},
         {"btnFWAllUpdate", "TForm11"},
+        {"btnWifiFirewateDownload", "TfrmDFU_Hazel"}, // the firmware window in its WiFi mode
     };
     return windows;
 }
