@@ -38,7 +38,7 @@ public:
                                 int32_t *count);
 
 protected:
-    TDevBasePrt(int32_t protocolCode, PrinterLibrary &(*library)()) : protocolCode_(protocolCode), port_(library) {}
+    TDevBasePrt(int32_t protocolCode, PrinterLibrary &(*library)()) : port_(library), protocolCode_(protocolCode) {}
     // The object's own handle on its library: the same calls as the process-wide wrappers.
     PrinterLibWrapper port_;
 
