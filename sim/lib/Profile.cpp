@@ -103,6 +103,7 @@ QString readPrinter(const IniText &ini, Profile &profile)
 // The identity values a printer reports through getval, unless [Values] says otherwise.
 void addIdentityValues(Profile &profile)
 {
+    profile.values[QByteArrayLiteral("printer")] = profile.model.toLatin1();
     profile.values[QByteArrayLiteral("ppl")] = profile.language.toLatin1();
     profile.values[QByteArrayLiteral("dpi")] = QByteArray::number(profile.dpi);
     profile.values[QByteArrayLiteral("version")] = profile.versionText.toLatin1();
@@ -183,6 +184,7 @@ Profile Profile::defaultFor(const QString &model)
     // An empty profile text always reads: every setting has its built-in value.
     Profile profile = *fromText(QString());
     profile.model = model;
+    profile.values[QByteArrayLiteral("printer")] = model.toLatin1();
     return profile;
 }
 
