@@ -166,6 +166,25 @@ TEST_F(MainWindow, WindowButtonsWithoutTheirWindowSaySoAndSendNothing)
     EXPECT_TRUE(libraries.tspl->written.isEmpty());
 }
 
+// The command console leaves the printer object for its own model word; the scan test needs
+// the port open and stops at a failed open before its window.
+TEST_F(MainWindow, WindowButtonsRunTheirPrologue)
+{
+    open("Oak100|USB|USB\nBeech-S|USB|USB\n");
+    libraries.tspl->calls.clear();
+    child("btnCommandTest")->click();
+    EXPECT_EQ(messages->count(MessageKind::Info), 1) << "the console is not in this version";
+    EXPECT_EQ(libraries.tspl->calls.filter("PrinterCreator").last(), "PrinterCreator(Oak100)");
+
+    selectRow(1);
+    ASSERT_TRUE(shown("btnScanTest"));
+    libraries.tspl->openStatuses = {LibConnectionRefused};
+    messages->clear();
+    child("btnScanTest")->click();
+    EXPECT_EQ(messages->count(MessageKind::Error), 1);
+    EXPECT_EQ(messages->count(MessageKind::Info), 0) << "a failed open stops before the window";
+}
+
 TEST_F(MainWindow, TabStripSwitchesPages)
 {
     open("Oak100|USB|USB\n");

@@ -760,26 +760,38 @@ void T_frmMain_Label::MouseClick(const QString &button)
         btnIPMessageClick();
         return;
     }
+    const SelectedModelContext ctx = functionContext();
     if (RebindingWindowButtons().contains(button)) {
-        openAfterRebind(RebindingWindowButtons().value(button));
+        openAfterPrologue(button, ctx);
         return;
     }
-    SelectedModelContext ctx;
-    ctx.defName = selected_.defName;
-    ctx.basName = selected_.basName;
-    ctx.rebind = [this] { lvPrinterListClick(); };
-    ctx.showProtocol = [this](const QString &text) { txtProtocolType_->setText(text); };
-    ctx.parent = this;
     if (button == QLatin1String("btnParameterSetting"))
         RunParameterSetting(ctx);
     else if (MouseClickFunctions().contains(button))
         RunMainFunction(MouseClickFunctions().value(button), ctx);
 }
 
-void T_frmMain_Label::openAfterRebind(const QString &windowClass)
+SelectedModelContext T_frmMain_Label::functionContext()
 {
-    lvPrinterListClick();
-    OpenRegisteredWindow(windowClass, this);
+    SelectedModelContext ctx;
+    ctx.defName = selected_.defName;
+    ctx.basName = selected_.basName;
+    ctx.rebind = [this] { lvPrinterListClick(); };
+    ctx.showProtocol = [this](const QString &text) { txtProtocolType_->setText(text); };
+    ctx.parent = this;
+    return ctx;
+}
+
+// The scan test keeps the port open for its window; the command console leaves the TSPL
+// printer object for its own model word, so it is created again afterwards.
+void T_frmMain_Label::openAfterPrologue(const QString &button, const SelectedModelContext &ctx)
+{
+    const bool scanTest = button == QLatin1String("btnScanTest");
+    if (!(scanTest ? RunScanTestPrologue(ctx) : RunWindowPrologue(ctx)))
+        return;
+    OpenRegisteredWindow(RebindingWindowButtons().value(button), this);
+    if (button == QLatin1String("btnCommandTest"))
+        RecreatePrinterAfterCommandTest(selected_.mapName);
 }
 
 void T_frmMain_Label::mitemGetPrtBasNameClick()

@@ -3,6 +3,7 @@
 // the selected printer's model, and the system-options page with the interface language.
 // Creating it runs the window's start-up steps; its first show completes the set-up.
 #include "session/ModelSession.h"
+#include "ui/main/FunctionDispatch.h"
 #include "ui/main/PrinterList.h"
 #include <QMainWindow>
 #include <QMap>
@@ -70,7 +71,8 @@ private:
     void selectLanguage(const QString &langId);
     void applyLanguage(const QString &langId);
     void MouseClick(const QString &button);
-    void openAfterRebind(const QString &windowClass);
+    SelectedModelContext functionContext();
+    void openAfterPrologue(const QString &button, const SelectedModelContext &ctx);
     void btnDFUClick();
     void mitemGetPrtBasNameClick();
 

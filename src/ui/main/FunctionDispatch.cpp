@@ -442,6 +442,24 @@ bool RunWindowPrologue(const SelectedModelContext &ctx)
     return RebindAndCheckIdentity(ctx);
 }
 
+bool RunScanTestPrologue(const SelectedModelContext &ctx)
+{
+    if (!RebindAndCheckIdentity(ctx))
+        return false;
+    const int32_t status = Tspl_PortOpen(CurPortDescriptor);
+    if (status == LibOk || status == LibPortBusy)
+        return true;
+    ShowOpenFailure(status);
+    return false;
+}
+
+void RecreatePrinterAfterCommandTest(const QString &mapModelName)
+{
+    const int32_t status = Tspl_PrinterCreator(CommandTestModelWord(mapModelName));
+    if (status != LibOk)
+        ShowError(LangText(QStringLiteral("_Err_CreatePrinter")) + QLatin1Char(':') + QString::number(status));
+}
+
 QString CommandTestModelWord(const QString &mapModelName)
 {
     if (InGroup(ModelGroup::CmdTestOakModels, mapModelName))

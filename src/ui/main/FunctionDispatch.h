@@ -79,6 +79,12 @@ bool RunFunctionPrologue(const SelectedModelContext &ctx);
 // (btnRfidSetClick, btnAdvancedSettingsClick, btnCommandTestClick, btnDFU2Click): rebind and
 // the USB identity check. Returns whether the function goes on.
 bool RunWindowPrologue(const SelectedModelContext &ctx);
+// The scan test's prologue: the window prologue, then the TSPL port opened and left open for
+// the scan-test window. A failed open shows its box and stops (also in developer mode).
+bool RunScanTestPrologue(const SelectedModelContext &ctx);
+// After the command console: the TSPL printer object is created again for the model word of
+// the printer-map model (CommandTestModelWord); a failure shows "_Err_CreatePrinter".
+void RecreatePrinterAfterCommandTest(const QString &mapModelName);
 // The library model word the TSPL printer object is created with again after the command
 // console: "Oak100", "Sequoia", "Alder", "Rowan58" for their groups, else mapModelName.
 QString CommandTestModelWord(const QString &mapModelName);
