@@ -11,11 +11,14 @@
 #include "lib/SimPrinter.h"
 #include "protocol/CommandCatalogue.h"
 #include "protocol/ProtocolDetection.h"
+#include "support/RealPrinterLibraries.h"
 #include "support/RecordingMessages.h"
+#include "support/ShippedModelData.h"
 #include "ui/main/FunctionDispatch.h"
 #include <QElapsedTimer>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -54,45 +57,13 @@ std::ostream &operator<<(std::ostream &out, const FunctionCase &c)
 
 class MainFunctionBytes : public ::testing::TestWithParam<FunctionCase> {
 protected:
-    static void SetUpTestSuite()
-    {
-        saved_ = {AppFilesPath, ToolType, OemCo};
-        AppFilesPath = QStringLiteral(TREL_SOURCE_DIR "/files/");
-        ToolType = QStringLiteral("Label");
-        OemCo.clear();
-        InstallCapabilityExtensions();
-        LoadAskedProtocolLists();
-        LoadProtocolModelLists(*CreateEdition(ToolType, OemCo));
-    }
-    static void TearDownTestSuite()
-    {
-        AskedProtocolModels = {};
-        ProtocolLists = {};
-        AppFilesPath = saved_.filesPath;
-        ToolType = saved_.toolType;
-        OemCo = saved_.oemCo;
-    }
-    void SetUp() override
-    {
-        previous_ = InstallPrinterLibraries({std::make_shared<PortPrinterLibrary>("TSPL"),
-                                             std::make_shared<PortPrinterLibrary>("ESC"),
-                                             std::make_shared<PortPrinterLibrary>("CPCL")});
-        PortLayerResetForTests();
-        SetTimingMode(TimingMode::Adaptive);
-        CatalogueValues = {};
-    }
-    void TearDown() override
-    {
-        PortLayerResetForTests();
-        InstallPrinterLibraries(previous_);
-    }
+    static void SetUpTestSuite() { data_.emplace(); }
+    static void TearDownTestSuite() { data_.reset(); }
+    void SetUp() override { CatalogueValues = {}; }
 
 private:
-    struct Saved {
-        QString filesPath, toolType, oemCo;
-    };
-    static inline Saved saved_;
-    PrinterLibraries previous_;
+    static inline std::optional<ShippedModelData> data_;
+    RealPrinterLibraries libraries_;
 };
 
 // What the printer has received once `expected` bytes arrived or a short while passed.

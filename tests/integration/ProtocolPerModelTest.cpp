@@ -12,12 +12,14 @@
 #include "lib/SimPrinter.h"
 #include "protocol/ProtocolDetection.h"
 #include "support/RealPrinterLibraries.h"
+#include "support/ShippedModelData.h"
 #include <QFile>
 #include <QRegularExpression>
 #include <QTextStream>
 #include <algorithm>
 #include <cctype>
 #include <gtest/gtest.h>
+#include <optional>
 #include <map>
 
 namespace {
@@ -98,24 +100,8 @@ QString ProfilePath(const QString &model)
 
 class ProtocolPerModel : public ::testing::TestWithParam<ModelRow> {
 protected:
-    static void SetUpTestSuite()
-    {
-        saved_ = {AppFilesPath, ToolType, OemCo};
-        AppFilesPath = QStringLiteral(TREL_SOURCE_DIR "/files/");
-        ToolType = QStringLiteral("Label");
-        OemCo.clear();
-        InstallCapabilityExtensions();
-        LoadAskedProtocolLists();
-        LoadProtocolModelLists(*CreateEdition(ToolType, OemCo));
-    }
-    static void TearDownTestSuite()
-    {
-        AskedProtocolModels = {};
-        ProtocolLists = {};
-        AppFilesPath = saved_.filesPath;
-        ToolType = saved_.toolType;
-        OemCo = saved_.oemCo;
-    }
+    static void SetUpTestSuite() { data_.emplace(); }
+    static void TearDownTestSuite() { data_.reset(); }
     // Binds the printer like a selected row, opens the TSPL port as a function button does,
     // detects, closes; gives the code and what the printer received.
     std::pair<int, QByteArray> detectOn(const sim::Profile &profile)
@@ -135,10 +121,7 @@ protected:
     }
 
 private:
-    struct Saved {
-        QString filesPath, toolType, oemCo;
-    };
-    static inline Saved saved_;
+    static inline std::optional<ShippedModelData> data_;
     RealPrinterLibraries libraries_;
 };
 

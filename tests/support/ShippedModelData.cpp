@@ -1,0 +1,24 @@
+#include "support/ShippedModelData.h"
+#include "caps/Capabilities.h"
+#include "caps/EditionFiles.h"
+#include "core/mdlGlobal.h"
+#include "protocol/ProtocolDetection.h"
+
+ShippedModelData::ShippedModelData() : filesPath_(AppFilesPath), toolType_(ToolType), oemCo_(OemCo)
+{
+    AppFilesPath = QStringLiteral(TREL_SOURCE_DIR "/files/");
+    ToolType = QStringLiteral("Label");
+    OemCo.clear();
+    InstallCapabilityExtensions();
+    LoadAskedProtocolLists();
+    LoadProtocolModelLists(*CreateEdition(ToolType, OemCo));
+}
+
+ShippedModelData::~ShippedModelData()
+{
+    AskedProtocolModels = {};
+    ProtocolLists = {};
+    AppFilesPath = filesPath_;
+    ToolType = toolType_;
+    OemCo = oemCo_;
+}
