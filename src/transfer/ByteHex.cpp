@@ -46,7 +46,7 @@ QString BytesToText(QByteArrayView bytes, qsizetype n)
 {
     const qsizetype limit = qMin(n, bytes.size());
     qsizetype length = 0;
-    while (length < limit && static_cast<unsigned char>(bytes[length]) > 32)
+    while (length<limit &&static_cast<unsigned char>(bytes[length])> 32)
         ++length;
     return QString::fromLatin1(bytes.first(length));
 }

@@ -28,8 +28,8 @@ DirectLanguage DirectLanguageFromPpl(const QString &pplAnswer)
 
 bool UsesDirectLanguagePath(const QString &editionKey, const QString &defName)
 {
-    return IsDirectLanguageEdition(editionKey)
-        && InModelListFull(defName, BuiltinModelGroup(ModelGroup::DirectLanguageExtendedModels));
+    return IsDirectLanguageEdition(editionKey) &&
+           InModelListFull(defName, BuiltinModelGroup(ModelGroup::DirectLanguageExtendedModels));
 }
 
 bool AsksDplControlCodes(const QString &basName, DirectLanguage language)

@@ -106,7 +106,8 @@ QString SizeText(QSize size)
 MonoPictureResult CheckSizes(QSize source, float scale)
 {
     if (qint64(source.width()) * source.height() > MaxSourcePixels)
-        return {PictureStatus::TooLarge, {},
+        return {PictureStatus::TooLarge,
+                {},
                 QStringLiteral("%1 pixels, more than %2").arg(SizeText(source)).arg(MaxSourcePixels)};
     const QSize target = ScaledPictureSize(source, scale);
     if (target.isEmpty() || !BitmapFits(target))

@@ -53,8 +53,7 @@ QString CbtBmpPath();
 // (atomically). On failure shows "_Err_FileNotExist" or "_E_IC" and returns false. The
 // bitmap written is also handed back, so what is sent is what was converted even when
 // another program rewrites the file meanwhile.
-bool ConvertImageToMonoBmp(const QString &sourcePath, const QString &targetPath, float scale,
-                           QImage *bitmap = nullptr);
+bool ConvertImageToMonoBmp(const QString &sourcePath, const QString &targetPath, float scale, QImage *bitmap = nullptr);
 
 // The widest picture a printer of the given "dpi" answer prints: 1248 dots at 300 dpi,
 // 864 dots otherwise.

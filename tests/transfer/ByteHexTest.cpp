@@ -1,6 +1,6 @@
 #include "transfer/ByteHex.h"
-#include <QTemporaryDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {

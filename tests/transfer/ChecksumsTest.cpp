@@ -17,7 +17,9 @@ TEST(Crc32Update, StartsFromZeroAndInvertsAtTheEnd)
     EXPECT_EQ(Crc32Update({}), 0xFFFFFFFFu);
     EXPECT_EQ(Crc32Update(QByteArray(1, '\0')), 0xFFFFFFFFu) << "a zero byte leaves a zero register";
     EXPECT_EQ(Crc32Update("123456789"), 0xD202D277u) << "not the usual 0xCBF43926";
-    const QByteArray packet = "\x01\x02" "123456789" "\x03";
+    const QByteArray packet = "\x01\x02"
+                              "123456789"
+                              "\x03";
     EXPECT_EQ(Crc32Update(QByteArrayView(packet).sliced(2, 9)), 0xD202D277u);
 }
 

@@ -1,6 +1,6 @@
-#include "transfer/MonoBmp.h"
 #include "transfer/MonoPicture.h"
 #include "PictureFixture.h"
+#include "transfer/MonoBmp.h"
 #include <QBuffer>
 #include <QFileInfo>
 #include <QtEndian>
@@ -91,7 +91,8 @@ protected:
     QImage convert(const QString &source, float scale = 1.0f)
     {
         QImage handedBack;
-        EXPECT_TRUE(ConvertImageToMonoBmp(source, CbtBmpPath(), scale, &handedBack)) << messages->texts().join('|').toStdString();
+        EXPECT_TRUE(ConvertImageToMonoBmp(source, CbtBmpPath(), scale, &handedBack))
+            << messages->texts().join('|').toStdString();
         QFile file(CbtBmpPath());
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
         const QByteArray written = file.readAll();
@@ -118,7 +119,8 @@ TEST_F(ConvertImage, ReadsEveryPictureTypeAndScales)
 {
     const QImage drawing = PictureFromRows({"##..", "##..", "..##", "..##"});
     for (const char *name : {"logo.bmp", "logo.png", "logo.jpg", "LOGO.PNG"}) {
-        const QImage bitmap = convert(savePicture(name, drawing, QFileInfo(name).suffix().toLower() == "jpg" ? "jpeg" : nullptr), 1.5f);
+        const QImage bitmap =
+            convert(savePicture(name, drawing, QFileInfo(name).suffix().toLower() == "jpg" ? "jpeg" : nullptr), 1.5f);
         EXPECT_EQ(RowsOf(bitmap), QStringList({"###...", "###...", "###...", "...###", "...###", "...###"})) << name;
         EXPECT_EQ(bitmap.depth(), 1);
     }

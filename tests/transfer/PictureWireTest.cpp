@@ -1,8 +1,8 @@
+#include "transfer/PictureWire.h"
+#include "PictureFixture.h"
 #include "transfer/DirectPath.h"
 #include "transfer/MonoBmp.h"
 #include "transfer/MonoPicture.h"
-#include "transfer/PictureWire.h"
-#include "PictureFixture.h"
 
 namespace {
 
@@ -24,10 +24,11 @@ TEST(PackMonoRows, UnusedBitsReadAsWhiteInEitherSense)
         InkSense ink;
         const char *packed;
     };
-    for (const Case &c : {Case{"#########", InkSense::SetBitBlack, "FF 80"}, Case{".........", InkSense::SetBitBlack, "00 00"},
-                          Case{"#########", InkSense::SetBitWhite, "00 7F"}, Case{".........", InkSense::SetBitWhite, "FF FF"},
-                          Case{"#.......#", InkSense::SetBitBlack, "80 80"}, Case{"########", InkSense::SetBitBlack, "FF"},
-                          Case{"#......#", InkSense::SetBitWhite, "7E"}}) {
+    for (const Case &c :
+         {Case{"#########", InkSense::SetBitBlack, "FF 80"}, Case{".........", InkSense::SetBitBlack, "00 00"},
+          Case{"#########", InkSense::SetBitWhite, "00 7F"}, Case{".........", InkSense::SetBitWhite, "FF FF"},
+          Case{"#.......#", InkSense::SetBitBlack, "80 80"}, Case{"########", InkSense::SetBitBlack, "FF"},
+          Case{"#......#", InkSense::SetBitWhite, "7E"}}) {
         const QString row = QString::fromLatin1(c.row);
         const QImage bitmap = ToMonoBitmap(PictureFromRows({row}), {int(row.size()), 1});
         EXPECT_EQ(PackMonoRows(bitmap, c.ink), Hex(c.packed)) << c.row;
@@ -55,13 +56,14 @@ TEST(WireForms, ZplGraphicIsHexWithCounts)
 
 TEST(WireForms, TsplBitmapFileHasTheBmpHeaderAndUnpaddedRows)
 {
-    const QByteArray expected = QByteArray("DOWNLOAD E,\"LOGO.BMP\",68,")
-        + Hex("42 4D 44 00 00 00 00 00 00 00 3E 00 00 00"  // BM, file size 68, pixel data at 62
-              "28 00 00 00 0A 00 00 00 03 00 00 00 01 00 01 00"  // 40, width 10, height 3, 1 plane, 1 bit
-              "00 00 00 00 06 00 00 00"  // no compression, 6 bytes of pixels
-              "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"
-              "00 00 00 00 FF FF FF 00"  // black, white
-              "55 7F 00 3F FF FF");
+    const QByteArray expected =
+        QByteArray("DOWNLOAD E,\"LOGO.BMP\",68,") +
+        Hex("42 4D 44 00 00 00 00 00 00 00 3E 00 00 00"       // BM, file size 68, pixel data at 62
+            "28 00 00 00 0A 00 00 00 03 00 00 00 01 00 01 00" // 40, width 10, height 3, 1 plane, 1 bit
+            "00 00 00 00 06 00 00 00"                         // no compression, 6 bytes of pixels
+            "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"
+            "00 00 00 00 FF FF FF 00" // black, white
+            "55 7F 00 3F FF FF");
     EXPECT_EQ(TsplBitmapFile(SmallLogo(), "LOGO.BMP"), expected);
 }
 
@@ -83,8 +85,9 @@ TEST(WireForms, DplImageSendsTheWholeBmpFileWithTheControlCharacters)
         const char *answer;
         const char *prefix;
     };
-    for (const Case &c : {Case{"standard", "01 44 02 49 45 42 4C 4F 47 4F 0D"}, Case{"alternate", "5E 44 7E 49 45 42 4C 4F 47 4F 0D"},
-                          Case{"alternate-2", "5E 44 7E 49 45 42 4C 4F 47 4F 7C"}, Case{"", "01 44 02 49 45 42 4C 4F 47 4F 0D"}}) {
+    for (const Case &c :
+         {Case{"standard", "01 44 02 49 45 42 4C 4F 47 4F 0D"}, Case{"alternate", "5E 44 7E 49 45 42 4C 4F 47 4F 0D"},
+          Case{"alternate-2", "5E 44 7E 49 45 42 4C 4F 47 4F 7C"}, Case{"", "01 44 02 49 45 42 4C 4F 47 4F 0D"}}) {
         EXPECT_EQ(DplImage(bmp, "LOGO", DplControlCharsFor(c.answer)), Hex(c.prefix) + file) << c.answer;
     }
 }
