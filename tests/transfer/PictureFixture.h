@@ -1,38 +1,20 @@
 #pragma once
 // A program folder of its own (CBT.bmp is written there), the three picture messages in the
 // language file and a recorder for the message boxes.
-#include "core/mdlGlobal.h"
+#include "lang/LangFixture.h"
 #include "support/RecordingMessages.h"
-#include <QDir>
-#include <QFile>
 #include <QImage>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
 
-class PictureFixture : public ::testing::Test {
+class PictureFixture : public LangFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(folder_.isValid());
-        ASSERT_TRUE(QDir(folder_.path()).mkpath(QStringLiteral("files")));
-        SetAppPath(folder_.path());
-        LangIniFile = QStringLiteral("UtilityForLabelLanguage.ini");
+        LangFixture::SetUp();
         LangID = QStringLiteral("1033");
-        QFile language(AppFilesPath + LangIniFile);
-        ASSERT_TRUE(language.open(QIODevice::WriteOnly));
-        language.write("[1033]\n_Err_FileNotExist=NoFile\n_E_IC=NotConverted\n_E_ITW=TooWide\n");
+        writeLanguageFile(QStringLiteral("[1033]\n_Err_FileNotExist=NoFile\n_E_IC=NotConverted\n_E_ITW=TooWide\n"));
     }
 
-    void TearDown() override
-    {
-        AppPath = saved_.appPath;
-        AppFilesPath = saved_.appFilesPath;
-        AppIconsPath = saved_.appIconsPath;
-        LangID = saved_.langId;
-        LangIniFile = saved_.langIniFile;
-    }
-
-    QString path(const QString &name) const { return folder_.filePath(name); }
+    QString path(const QString &name) const { return AppPath + name; }
 
     QString writeBytes(const QString &name, const QByteArray &bytes) const
     {
@@ -49,14 +31,6 @@ protected:
     }
 
     MessagesRecorder messages;
-
-private:
-    struct Saved {
-        QString appPath = AppPath, appFilesPath = AppFilesPath, appIconsPath = AppIconsPath;
-        QString langId = LangID, langIniFile = LangIniFile;
-    };
-    Saved saved_;
-    QTemporaryDir folder_;
 };
 
 // A bitmap drawn as text rows: '#' black, anything else white.
