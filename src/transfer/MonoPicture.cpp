@@ -134,7 +134,9 @@ QSize ScaledPictureSize(QSize source, float scale)
 {
     const auto scaled = [scale](int side) {
         const double value = std::nearbyint(double(scale) * side);
-        return value > MaxBitmapSide ? MaxBitmapSide + 1 : int(value);
+        if (!(value >= 0)) // a negative or undefined magnification gives nothing
+            return 0;
+        return value <= MaxBitmapSide ? int(value) : MaxBitmapSide + 1;
     };
     return {scaled(source.width()), scaled(source.height())};
 }

@@ -15,7 +15,8 @@ enum class PictureStatus {
     FileMissing,
     UnknownType, // an extension we have no decoder for
     Unreadable,  // empty, corrupt, truncated or not what its extension says
-    TooLarge,    // refused before decoding or allocating
+    TooLarge,    // refused before decoding or allocating: too many pixels, or a scaled size
+                 // that is empty or beyond what the raster header can count
 };
 
 struct MonoPictureResult {

@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <QFileInfo>
 #include <QtEndian>
+#include <limits>
 
 namespace {
 
@@ -206,6 +207,10 @@ TEST_F(ConvertImage, HugeSizesAreRefusedBeforeDecoding)
     tall.close();
     tall.open(QIODevice::ReadOnly);
     EXPECT_EQ(DecodeMonoPicture(&tall, "bmp", 3.0f).status, PictureStatus::TooLarge);
+    for (const float nonsense : {0.0f, -1.5f, std::numeric_limits<float>::quiet_NaN(), 1e30f}) {
+        tall.seek(0);
+        EXPECT_EQ(DecodeMonoPicture(&tall, "bmp", nonsense).status, PictureStatus::TooLarge) << nonsense;
+    }
 }
 
 TEST_F(ConvertImage, AnUnwritableTargetIsAFailureWithTheReason)
