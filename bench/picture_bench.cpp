@@ -18,12 +18,15 @@ namespace {
 
 constexpr int kWidth = 4000, kHeight = 3000, kRuns = 5;
 
-// A picture like a scanned logo: soft gradients, shapes and text, so the PNG is neither
-// trivially small nor noise.
-QImage SamplePicture()
+// Two kinds of picture people download: a photo-like one with soft gradients (slow to
+// inflate), and a logo of black shapes on a transparent background (quick to inflate, and
+// every pixel goes through the composite over white).
+QImage SamplePicture(bool logo)
 {
-    QImage picture(kWidth, kHeight, QImage::Format_RGB32);
-    for (int y = 0; y < kHeight; ++y) {
+    QImage picture(kWidth, kHeight, logo ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    if (logo)
+        picture.fill(Qt::transparent);
+    for (int y = 0; y < kHeight && !logo; ++y) {
         auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
         for (int x = 0; x < kWidth; ++x)
             line[x] = qRgb((x * 255) / kWidth, (y * 255) / kHeight, ((x ^ y) * 7) & 0xFF);
@@ -67,34 +70,23 @@ bool ResetPeakRss()
     return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// Measures one sample; false when something failed.
+bool Measure(const QString &path, const char *what)
 {
-    QCoreApplication app(argc, argv);
-    QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("photo.png"));
-    if (!SamplePicture().save(path, "png")) {
-        std::fprintf(stderr, "cannot write the sample picture\n");
-        return 1;
-    }
-
     // Memory first, from a settled process: one conversion and packing.
-    if (!ResetPeakRss()) {
-        std::fprintf(stderr, "cannot reset the peak memory figure\n");
-        return 1;
-    }
     const QImage decoded = QImageReader(path, "png").read();
     const qsizetype decodedBytes = decoded.sizeInBytes();
-    std::printf("decoded format %d, %lld bytes\n", int(decoded.format()), (long long)decodedBytes);
-    ResetPeakRss();
+    if (!ResetPeakRss()) {
+        std::fprintf(stderr, "cannot reset the peak memory figure\n");
+        return false;
+    }
     const long long before = StatusKb("VmRSS:");
     {
         const MonoPictureResult result = LoadMonoPicture(path, 1.0f);
         const QByteArray raster = GeneralRaster(result.bitmap);
         if (result.status != PictureStatus::Ok || raster.size() < 4) {
             std::fprintf(stderr, "conversion failed\n");
-            return 1;
+            return false;
         }
     }
     const double peakMb = double(StatusKb("VmHWM:") - before) / 1024.0;
@@ -104,11 +96,30 @@ int main(int argc, char **argv)
     const double totalMs = BestMs([&] { (void)GeneralRaster(LoadMonoPicture(path, 1.0f).bitmap); });
     const double beyondMs = BestMs([&] { (void)GeneralRaster(ToMonoBitmap(decoded, decoded.size())); });
 
-    std::printf("PNG %dx%d, file %lld bytes\n", kWidth, kHeight, (long long)QFile(path).size());
-    std::printf("decoding: %.1f ms; decoding + conversion + packing: %.1f ms\n", decodeMs, totalMs);
-    std::printf("conversion + packing of the decoded picture: %.1f ms = %.1f %% of decoding (goal <= 25 %%)\n",
+    std::printf("%s: PNG %dx%d, file %lld bytes, decoded format %d\n", what, kWidth, kHeight,
+                (long long)QFile(path).size(), int(decoded.format()));
+    std::printf("  decoding: %.1f ms; decoding + conversion + packing: %.1f ms\n", decodeMs, totalMs);
+    std::printf("  conversion + packing of the decoded picture: %.1f ms = %.1f %% of decoding (goal <= 25 %%)\n",
                 beyondMs, 100.0 * beyondMs / decodeMs);
-    std::printf("peak memory: %.1f MB = %.2f x the decoded picture of %.1f MB (goal <= 3)\n", peakMb,
+    std::printf("  peak memory: %.1f MB = %.2f x the decoded picture of %.1f MB (goal <= 3)\n", peakMb,
                 peakMb / decodedMb, decodedMb);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir folder;
+    for (const bool logo : {false, true}) {
+        const QString path = folder.filePath(logo ? QStringLiteral("logo.png") : QStringLiteral("photo.png"));
+        if (!SamplePicture(logo).save(path, "png")) {
+            std::fprintf(stderr, "cannot write the sample picture\n");
+            return 1;
+        }
+        if (!Measure(path, logo ? "logo on a transparent background" : "photo-like"))
+            return 1;
+    }
     return 0;
 }

@@ -92,6 +92,21 @@ bool BmpCutShort(QIODevice *device)
     return device->size() - device->pos() < dataOffset + stride * height;
 }
 
+// Eight 0/1 pixels to a byte, the first pixel in bit 7; the unused bits of the last byte stay 0.
+void PackRow(const quint8 *white, int width, uchar *out)
+{
+    int x = 0;
+    for (; x + 8 <= width; x += 8, ++out)
+        *out = uchar(white[x] << 7 | white[x + 1] << 6 | white[x + 2] << 5 | white[x + 3] << 4 | white[x + 4] << 3 |
+                     white[x + 5] << 2 | white[x + 6] << 1 | white[x + 7]);
+    if (x < width) {
+        uchar last = 0;
+        for (int b = 0; x + b < width; ++b)
+            last |= uchar(white[x + b] << (7 - b));
+        *out = last;
+    }
+}
+
 bool BitmapFits(QSize size)
 {
     return size.width() <= MaxBitmapSide && size.height() <= MaxBitmapSide;
@@ -156,6 +171,8 @@ QImage ToMonoBitmap(const QImage &picture, QSize target)
         sourceX[size_t(x)] = int(qint64(x) * w / W);
     const PaletteWhites palette = PaletteWhitesOf(picture);
     std::vector<quint8> white(static_cast<size_t>(w));
+    // The source row stretched to the target width; at magnification 1 the source row itself.
+    std::vector<quint8> stretched(W == w ? 0 : static_cast<size_t>(W));
 
     int lastSourceY = -1;
     for (int y = 0; y < H; ++y) {
@@ -167,14 +184,13 @@ QImage ToMonoBitmap(const QImage &picture, QSize target)
         }
         lastSourceY = sourceY;
         ClassifyRow(picture, sourceY, palette, white.data());
-        for (qsizetype i = 0; i < rowBytes; ++i) {
-            const int *xs = &sourceX[size_t(i * 8)];
-            const int bits = int(qMin<qsizetype>(8, W - i * 8));
-            uchar byte = 0;
-            for (int b = 0; b < bits; ++b)
-                byte |= uchar(white[size_t(xs[b])] << (7 - b));
-            out[i] = byte;
+        const quint8 *row = white.data();
+        if (W != w) {
+            for (int x = 0; x < W; ++x)
+                stretched[size_t(x)] = white[size_t(sourceX[size_t(x)])];
+            row = stretched.data();
         }
+        PackRow(row, W, out);
     }
     return bitmap;
 }
