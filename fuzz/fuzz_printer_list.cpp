@@ -1,5 +1,5 @@
 // The printer list is a user's file: any line must parse into a row without harm.
-#include "ui/main/PrinterList.h"
+#include "functions/PrinterList.h"
 #include <cstddef>
 #include <cstdint>
 

@@ -1,9 +1,9 @@
 // The desktop utility: brings the program up in its fixed order, runs the window, and takes
 // it down in reverse.
 #include "core/Messages.h"
-#include "core/WidgetMessages.h"
 #include "core/mdlGlobal.h"
 #include "session/StartUp.h"
+#include "ui/common/WidgetMessages.h"
 #include "ui/main/FormMain_Label.h"
 #include "ui/main/FormReceiptTest.h"
 #include <QApplication>

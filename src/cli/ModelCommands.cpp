@@ -10,6 +10,7 @@
 #include "comm/mdlPrinterLib.h"
 #include "core/IniFile.h"
 #include "core/mdlGlobal.h"
+#include "functions/FunctionDispatch.h"
 #include "lang/Catalogue.h"
 #include "lang/LangText.h"
 #include "lang/SharedTexts.h"
@@ -17,7 +18,6 @@
 #include "session/ModelSession.h"
 #include "session/PrinterSelection.h"
 #include "session/TrelVar.h"
-#include "ui/main/FunctionDispatch.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // (and, for a printer, what its main window would offer), the ports of this machine, the rows
 // of the printer list, and the main window's functions that need no window.
 #include "cli/CliArgs.h"
-#include "ui/main/PrinterList.h"
+#include "functions/PrinterList.h"
 #include <QTextStream>
 #include <optional>
 

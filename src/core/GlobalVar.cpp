@@ -3,7 +3,6 @@
 #include "core/mdlGlobal.h"
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QWidget>
 
 std::unique_ptr<TGlobalVar> GlobalVar;
 
@@ -43,16 +42,4 @@ void TGlobalVar::ShowInfo(const QString &text) const
 void TGlobalVar::ShowMsgBox(const QString &text) const
 {
     Messages::current().showMsgBox(CurrentMsgBoxWords().title, text);
-}
-
-void TGlobalVar::SetWaitCursor(QWidget *control)
-{
-    if (control)
-        control->setCursor(Qt::WaitCursor);
-}
-
-void TGlobalVar::SetNormalCursor(QWidget *control)
-{
-    if (control)
-        control->unsetCursor();
 }

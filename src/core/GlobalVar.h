@@ -5,8 +5,6 @@
 #include <QString>
 #include <memory>
 
-class QWidget;
-
 class TGlobalVar {
 public:
     // Looks for the developer marker and, when it is there, marks the start in the log.
@@ -26,8 +24,6 @@ public:
     void ShowInfo(const QString &text) const;
     // The message form; caption from CurrentMsgBoxWords().
     void ShowMsgBox(const QString &text) const;
-    static void SetWaitCursor(QWidget *control);
-    static void SetNormalCursor(QWidget *control);
 
 private:
     DevLog log_;

@@ -4,8 +4,6 @@
 #include <QString>
 #include <functional>
 
-class QWidget;
-
 // Reads one value of AppFilesPath + fileName, with the edition override and the per-file
 // override steps.
 QString ReadFilesIni(const QString &fileName, const QString &section, const QString &key);
@@ -46,14 +44,16 @@ QString OfferedLanguage(const QString &langFileName, const QString &langId);
 // tells the text library the language and the language file.
 void ChooseLanguage(const QString &systemLangId = SystemDefaultLangID());
 
-// Reads "_FontName" and "_FontSize" of the current language; ApplyLangFont uses them until
-// the next call. Called when the main window captions itself (LoadSharedTexts does it).
-// An empty name keeps each widget's family; a missing, non-numeric or non-positive size
-// keeps each widget's size. "_FontCharset" is not used: Qt chooses glyphs per script by
-// font fallback, so a Windows character set adds nothing.
+// The interface font of the current language; ApplyLangFont (ui/common/LangFont.h) sets it on
+// a form's controls.
+struct InterfaceFont {
+    QString family;    // empty: keep each widget's family
+    int pointSize = 0; // 0: keep each widget's size
+};
+// Reads "_FontName" and "_FontSize" of the current language into CurrentInterfaceFont(), where
+// they stay until the next call. Called when the main window captions itself (LoadSharedTexts
+// does it). A missing, non-numeric or non-positive size keeps each widget's size.
+// "_FontCharset" is not used: Qt chooses glyphs per script by font fallback, so a Windows
+// character set adds nothing.
 void ReadLangFont();
-// Applies the interface font to a form and to its labels, buttons (push, radio, check),
-// item views, group boxes, line edits, tab widgets, combo boxes, rich-text edits and plain
-// QFrame panels; labels are then resized to their text. Other widgets keep a font of their
-// own and otherwise inherit the form's, as Qt propagates fonts.
-void ApplyLangFont(QWidget *form);
+const InterfaceFont &CurrentInterfaceFont();

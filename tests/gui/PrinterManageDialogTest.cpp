@@ -2,11 +2,11 @@
 // row comes back into the controls, and the edition that centres two buttons.
 #include "comm/mdlPrinterLib_TSPL.h"
 #include "core/mdlGlobal.h"
+#include "functions/PrinterList.h"
 #include "lib/SimPrinter.h"
 #include "session/TrelVar.h"
 #include "support/RecordingMessages.h"
 #include "ui/main/FormPrinterManage_Label.h"
-#include "ui/main/PrinterList.h"
 #include "ui/main/WindowRegistry.h"
 #include <QComboBox>
 #include <QFile>

@@ -8,13 +8,13 @@
 #include "comm/mdlPrinterLib.h"
 #include "core/Pause.h"
 #include "core/mdlGlobal.h"
+#include "functions/FunctionDispatch.h"
 #include "lib/SimPrinter.h"
 #include "protocol/CommandCatalogue.h"
 #include "protocol/ProtocolDetection.h"
 #include "support/RealPrinterLibraries.h"
 #include "support/RecordingMessages.h"
 #include "support/ShippedModelData.h"
-#include "ui/main/FunctionDispatch.h"
 #include <QElapsedTimer>
 #include <QThread>
 #include <gtest/gtest.h>

@@ -7,6 +7,7 @@
 #include "comm/mdlPrinterLib_TSPL.h"
 #include "core/OemRules.h"
 #include "core/mdlGlobal.h"
+#include "functions/FunctionDispatch.h"
 #include "lang/Catalogue.h"
 #include "lang/LangChange.h"
 #include "lang/LangText.h"
@@ -15,8 +16,8 @@
 #include "session/PrinterSelection.h"
 #include "session/StartUp.h"
 #include "session/TrelVar.h"
+#include "ui/common/LangFont.h"
 #include "ui/main/FormPrinterManage_Label.h"
-#include "ui/main/FunctionDispatch.h"
 #include "ui/main/WindowRegistry.h"
 #include <QAbstractButton>
 #include <QColor>
@@ -778,7 +779,7 @@ SelectedModelContext T_frmMain_Label::functionContext()
     ctx.basName = selected_.basName;
     ctx.rebind = [this] { lvPrinterListClick(); };
     ctx.showProtocol = [this](const QString &text) { txtProtocolType_->setText(text); };
-    ctx.parent = this;
+    ctx.openWindow = [this](const QString &windowClass) { return OpenRegisteredWindow(windowClass, this); };
     return ctx;
 }
 

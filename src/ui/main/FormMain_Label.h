@@ -3,8 +3,8 @@
 // the selected printer's model, and the system-options page with the interface language.
 // Creating it runs the window's start-up steps; its first show completes the set-up.
 #include "session/ModelSession.h"
-#include "ui/main/FunctionDispatch.h"
-#include "ui/main/PrinterList.h"
+#include "functions/FunctionDispatch.h"
+#include "functions/PrinterList.h"
 #include <QMainWindow>
 #include <QMap>
 

@@ -3,10 +3,11 @@
 #include "comm/PortDiscovery.h"
 #include "comm/mdlPrinterLib_TSPL.h"
 #include "core/mdlGlobal.h"
+#include "functions/PrinterList.h"
 #include "lang/Catalogue.h"
 #include "lang/LangText.h"
 #include "session/TrelVar.h"
-#include "ui/main/PrinterList.h"
+#include "ui/common/LangFont.h"
 #include "ui/main/WindowRegistry.h"
 #include <QComboBox>
 #include <QGridLayout>

@@ -3,6 +3,7 @@
 #include "core/mdlGlobal.h"
 #include "lang/LangText.h"
 #include "protocol/KeyValue.h"
+#include "ui/common/LangFont.h"
 #include "ui/main/WindowRegistry.h"
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 // btnDFUClick's routing: which firmware window, whether the update method is asked, and which
 // mode command goes out before the external tool.
-#include "ui/DispatchLookupsFixture.h"
+#include "functions/DispatchLookupsFixture.h"
 #include <gtest/gtest.h>
 
 namespace {

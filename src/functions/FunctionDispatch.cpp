@@ -1,4 +1,4 @@
-#include "ui/main/FunctionDispatch.h"
+#include "functions/FunctionDispatch.h"
 #include "caps/BuiltinModelData.h"
 #include "caps/Capabilities.h"
 #include "caps/ModelList.h"
@@ -16,9 +16,13 @@
 #include "protocol/KeyValue.h"
 #include "protocol/ProtocolDetection.h"
 #include "session/TrelVar.h"
-#include "ui/main/WindowRegistry.h"
 
 namespace {
+
+bool OpenWindow(const SelectedModelContext &ctx, const QString &windowClass)
+{
+    return ctx.openWindow && ctx.openWindow(windowClass);
+}
 
 const QByteArray SelfTestLine("SELFTEST\r\n");
 const QByteArray DfuModeLine("ZZZDFUMODE\r\n");
@@ -183,7 +187,7 @@ bool PrinterInformation(const SelectedModelContext &ctx)
         return false;
     }
     Tspl_PortClose();
-    return OpenRegisteredWindow(QStringLiteral("T_frmPrinterInformation"), ctx.parent);
+    return OpenWindow(ctx, QStringLiteral("T_frmPrinterInformation"));
 }
 
 // Print-mode printers say which text window fits the mode they are in.
@@ -194,12 +198,12 @@ bool PrintTextByPrintMode(const SelectedModelContext &ctx)
         return false;
     switch (mode) {
     case 4:
-        return OpenRegisteredWindow(QStringLiteral("T_frmPrintTextLabel"), ctx.parent);
+        return OpenWindow(ctx, QStringLiteral("T_frmPrintTextLabel"));
     case 5:
         ShowError(LangText(QStringLiteral("lblPrinterTextCPCLErrTip")));
         return false;
     case 7:
-        return OpenRegisteredWindow(QStringLiteral("TForm25"), ctx.parent);
+        return OpenWindow(ctx, QStringLiteral("TForm25"));
     default:
         return false;
     }
@@ -213,15 +217,15 @@ bool PrintText(const ModelTests &model, const SelectedModelContext &ctx)
     const bool cpclByCapability = model.lookups.hasFtn(QStringLiteral("FTNNo_btnPrintText_Form1"), model.basName) &&
                                   !model.rowIn(ModelGroup::PrintTextForm1ExcludeModels);
     if (cpclByCapability || model.baseIn(ModelGroup::PrintTextCpclModels))
-        return OpenRegisteredWindow(QStringLiteral("T_frmPrintTextLabelCpclAlderbt"), ctx.parent);
-    return OpenRegisteredWindow(
-        ProtocolType == 1 ? QStringLiteral("T_frmPrintTextLabel") : QStringLiteral("T_frmPrintText"), ctx.parent);
+        return OpenWindow(ctx, QStringLiteral("T_frmPrintTextLabelCpclAlderbt"));
+    return OpenWindow(ctx,
+                      ProtocolType == 1 ? QStringLiteral("T_frmPrintTextLabel") : QStringLiteral("T_frmPrintText"));
 }
 
 bool OpenDownloadWindow(const QString &windowClass, const SelectedModelContext &ctx)
 {
     Tspl_PortClose();
-    return OpenRegisteredWindow(windowClass, ctx.parent);
+    return OpenWindow(ctx, windowClass);
 }
 
 bool RunOpenedFunction(MainFunction function, const SelectedModelContext &ctx)
@@ -509,7 +513,7 @@ void RunParameterSetting(const SelectedModelContext &ctx)
     if (IsDebugMode())
         ShowInfo(choice.row == 20 ? QStringLiteral("Other Prt...(...)")
                                   : CatalogueTextWith(QStringLiteral("Lang_Pos_00010030_11"), choice.matchedList));
-    OpenRegisteredWindow(choice.windowClass, ctx.parent);
+    OpenWindow(ctx, choice.windowClass);
 }
 
 // ---- firmware ----

@@ -3,7 +3,7 @@
 // set of models, a fixed USB identity and a scripted firmware version; counts the I/O lookups
 // so a test sees which rows asked the printer.
 #include "caps/BuiltinModelData.h"
-#include "ui/main/FunctionDispatch.h"
+#include "functions/FunctionDispatch.h"
 #include <QSet>
 #include <map>
 #include <memory>

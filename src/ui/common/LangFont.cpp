@@ -1,3 +1,4 @@
+#include "ui/common/LangFont.h"
 #include "lang/LangText.h"
 
 #include <QAbstractButton>
@@ -11,20 +12,6 @@
 #include <QWidget>
 
 namespace {
-
-struct InterfaceFont {
-    QString family;    // empty: keep each widget's family
-    int pointSize = 0; // 0: keep each widget's size
-};
-
-InterfaceFont interfaceFont;
-
-int PositivePointSize(const QString &text)
-{
-    bool numeric = false;
-    const int size = text.trimmed().toInt(&numeric);
-    return numeric && size > 0 ? size : 0;
-}
 
 // The kinds of widget that show a caption or typed text take the interface font even when
 // they carry a font of their own; a bare QFrame is a panel. Other widgets (plain-text memos,
@@ -41,6 +28,7 @@ bool TakesInterfaceFont(QWidget *widget)
 // Changes family and size only, so a bold caption stays bold.
 void SetInterfaceFont(QWidget *widget)
 {
+    const InterfaceFont &interfaceFont = CurrentInterfaceFont();
     QFont font = widget->font();
     if (!interfaceFont.family.isEmpty()) {
         font.setFamily(interfaceFont.family);
@@ -52,12 +40,6 @@ void SetInterfaceFont(QWidget *widget)
 }
 
 } // namespace
-
-void ReadLangFont()
-{
-    interfaceFont.family = LangText(QStringLiteral("_FontName")).trimmed();
-    interfaceFont.pointSize = PositivePointSize(LangText(QStringLiteral("_FontSize")));
-}
 
 void ApplyLangFont(QWidget *form)
 {

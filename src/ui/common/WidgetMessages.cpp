@@ -1,5 +1,5 @@
-#include "core/WidgetMessages.h"
-#include "core/FormMsgBox.h"
+#include "ui/common/WidgetMessages.h"
+#include "ui/common/FormMsgBox.h"
 #include <QApplication>
 #include <QMessageBox>
 #include <QThread>

@@ -1,4 +1,4 @@
-#include "ui/main/PrinterList.h"
+#include "functions/PrinterList.h"
 #include "core/mdlGlobal.h"
 #include <QDir>
 #include <QFile>

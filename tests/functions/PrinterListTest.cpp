@@ -1,6 +1,6 @@
 // The printer list file: what is read back from the files users and older programs left, and
 // that a failed write never costs the user the list they had.
-#include "ui/main/PrinterList.h"
+#include "functions/PrinterList.h"
 #include "core/mdlGlobal.h"
 #include <QFile>
 #include <QTemporaryDir>

@@ -2,17 +2,15 @@
 // What the main window's function buttons do, without the window: the common prologue, the
 // commands of the MouseClick buttons, the choice of parameter window by model and the
 // firmware routing. The window (and `trel run`) calls these; feature windows are opened by
-// class name through WindowRegistry.h. Model data comes from the capability file and the
-// compiled-in groups (BuiltinModelData.h); the lookups that do I/O are injectable, so the
-// choices are tested without a printer.
+// class name through the context (the window registry of ui/main). Model data comes from the
+// capability file and the compiled-in groups (BuiltinModelData.h); the lookups that do I/O
+// are injectable, so the choices are tested without a printer.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <optional>
 #include <vector>
-
-class QWidget;
 
 // The functions of the MouseClick buttons.
 enum class MainFunction {
@@ -65,7 +63,10 @@ struct SelectedModelContext {
     std::function<void()> rebind;
     // Receives the protocol lines of the prologue ("TSPL,ProtocolType(02_01)"); may be empty.
     std::function<void(const QString &)> showProtocol;
-    QWidget *parent = nullptr; // parent of the windows a function opens
+    // Opens a feature window by class name and tells whether it opened; empty where there
+    // are no windows (the command line runs only the windowless functions), and a function
+    // that needs a window then stops.
+    std::function<bool(const QString &windowClass)> openWindow;
     DispatchLookups lookups = DispatchLookups::Defaults();
 };
 

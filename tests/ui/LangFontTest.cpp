@@ -1,6 +1,7 @@
 // The interface font on a form and its controls.
-#include "LangFixture.h"
+#include "lang/LangFixture.h"
 #include "lang/SharedTexts.h"
+#include "ui/common/LangFont.h"
 
 #include <QFrame>
 #include <QLabel>

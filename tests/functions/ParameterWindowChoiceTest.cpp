@@ -1,6 +1,6 @@
 // The parameter-window table: first matching row wins, version rows ask the firmware, the
 // Birch row asks the USB identity, and a model no list claims gets the Rowan window.
-#include "ui/DispatchLookupsFixture.h"
+#include "functions/DispatchLookupsFixture.h"
 #include <gtest/gtest.h>
 
 namespace {

@@ -1,4 +1,4 @@
-#include "core/FormMsgBox.h"
+#include "ui/common/FormMsgBox.h"
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>

@@ -1,0 +1,15 @@
+# Fails when a program in PROGRAMS (a list of paths) loads Qt Widgets, directly or through
+# another library: ldd lists everything the loader would map.
+foreach(program IN LISTS PROGRAMS)
+  execute_process(COMMAND ldd ${program} OUTPUT_VARIABLE libraries ERROR_VARIABLE error RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "ldd ${program} failed: ${error}")
+  endif()
+  if(NOT libraries MATCHES "libQt6Core")
+    message(FATAL_ERROR "ldd ${program} lists no Qt library, so the check would prove nothing:\n${libraries}")
+  endif()
+  if(libraries MATCHES "libQt6Widgets")
+    message(FATAL_ERROR "${program} links Qt Widgets:\n${libraries}")
+  endif()
+  message(STATUS "${program}: no Qt Widgets")
+endforeach()
