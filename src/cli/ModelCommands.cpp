@@ -1,21 +1,19 @@
+// The commands about models and this machine: caps (what the utility knows of a model and,
+// for a printer, what its main window would offer), ports and printers (the printer list).
 #include "cli/ModelCommands.h"
-#include "caps/BuiltinModelData.h"
 #include "caps/Capabilities.h"
 #include "caps/EditionFiles.h"
 #include "caps/FunctionObjects.h"
 #include "caps/ModelList.h"
-#include "cli/Commands.h"
+#include "cli/CliCommand.h"
+#include "cli/CliPort.h"
 #include "comm/Identification.h"
 #include "comm/PortDiscovery.h"
 #include "comm/mdlPrinterLib.h"
 #include "core/IniFile.h"
 #include "core/mdlGlobal.h"
 #include "functions/FunctionDispatch.h"
-#include "lang/Catalogue.h"
-#include "lang/LangText.h"
-#include "lang/SharedTexts.h"
 #include "protocol/CommandCatalogue.h"
-#include "session/ModelSession.h"
 #include "session/PrinterSelection.h"
 #include "session/TrelVar.h"
 
@@ -32,42 +30,16 @@ QStringList CapabilityKeys()
     return keys;
 }
 
-// The model subsystems as the window's start-up brings them up, for the life of one command.
-class ModelRun {
-public:
-    ModelRun()
-    {
-        InstallCapabilityExtensions();
-        CreateFunctionObjects();
-        LoadCommandLibraryWithTransforms();
-        TrelVar = std::make_unique<TTrelVar>();
-    }
-    ~ModelRun()
-    {
-        TrelVar.reset();
-        UnloadCommandLibraryWithTransforms();
-        FreeFunctionObjects();
-    }
-};
-
-// The printer a command works on: a row of the printer list, or --port with --model.
-struct PrinterChoice {
-    PrinterRow row;
-};
-
-std::optional<PrinterChoice> ChoosePrinter(const CliRequest &request, QTextStream &err)
+// Whether the edition offers the model or a command-language list names it.
+bool KnownModel(const QString &model)
 {
-    if (request.printer) {
-        const std::optional<PrinterRow> row = ChosenPrinterRow(request, err);
-        return row ? std::optional<PrinterChoice>(PrinterChoice{*row}) : std::nullopt;
-    }
-    const QString model = request.model.isEmpty() ? request.args.value(0) : request.model;
-    return PrinterChoice{{model, PortWordOf(request.port), request.port, QString(), QString()}};
-}
-
-SelectedModel BindChosenPrinter(const PrinterChoice &printer)
-{
-    return SelectPrinter(printer.row.model, printer.row.portWord, printer.row.descriptor, printer.row.versionKey);
+    if (CompanyModelList(*TrelVar->Oem).contains(model, Qt::CaseInsensitive))
+        return true;
+    const ProtocolModelLists &lists = ProtocolLists;
+    for (const QString &list : {lists.tspl, lists.cpcl, lists.esc, lists.zpl})
+        if (InModelListFull(model, list))
+            return true;
+    return false;
 }
 
 void PrintModelCapabilities(const SelectedModel &model, QTextStream &out)
@@ -89,15 +61,6 @@ void PrintModelCapabilities(const SelectedModel &model, QTextStream &out)
             << CatalogueValues.value(code) << Qt::endl;
 }
 
-// The functions report and ask in the language the window would use.
-void LoadMessageTexts()
-{
-    LangIniFile = QStringLiteral("UtilityForLabelLanguage.ini");
-    ChooseLanguage();
-    LoadCatalogue();
-    LoadSharedTexts();
-}
-
 // What the main window would offer for the bound printer: its function buttons in slot order
 // (row and column of the two-column page), the parameter window and the firmware route.
 void PrintWindowChoices(const SelectedModel &model, QTextStream &out)
@@ -114,88 +77,102 @@ void PrintWindowChoices(const SelectedModel &model, QTextStream &out)
     out << "firmware route: " << ChooseFirmwareRoute(model.defName, model.basName, lookups).describe() << Qt::endl;
 }
 
+CliAction Caps(CLI::App &command)
+{
+    struct Args {
+        std::string model, edition, toolType;
+    };
+    auto args = std::make_shared<Args>();
+    const CLI::Option *named = command.add_option("MODEL", args->model, "the model (or --model, or --printer N)");
+    const CLI::Option *edition = command.add_option("--edition", args->edition, "the edition (OemCo) to use");
+    const CLI::Option *toolType = command.add_option("--tool-type", args->toolType, "Label or Mobile");
+    return [args, named, edition, toolType](CliContext &ctx) {
+        const CliOptions &o = ctx.options;
+        const bool hasModel = named->count() > 0 || !o.model.isEmpty();
+        if (o.printer ? named->count() > 0 : !hasModel)
+            return CliUsageFailure(ctx.err, ctx.command,
+                                   QStringLiteral("takes MODEL, --port DESC --model M, or --printer N"));
+        std::optional<PrinterRow> printer;
+        if (o.printer || !o.port.isEmpty()) {
+            printer = ChosenPrinter(ctx);
+            if (!printer)
+                return int(CliUsageError);
+            if (printer->model.isEmpty())
+                printer->model = ArgText(args->model);
+        }
+        const ModelRun run(toolType->count() ? ArgText(args->toolType) : ToolType,
+                           edition->count() ? ArgText(args->edition) : OemCo);
+        const QString rowModel = printer ? printer->model : named->count() ? ArgText(args->model) : o.model;
+        if (!KnownModel(rowModel))
+            ctx.err << "trel caps: no model list knows " << rowModel << "; these are the defaults" << Qt::endl;
+        const SelectedModel model = printer ? BindPrinterRow(*printer) : ResolveSelectedModel(rowModel, QString());
+        PrintModelCapabilities(model, ctx.out);
+        if (printer)
+            PrintWindowChoices(model, ctx.out);
+        return int(CliOk);
+    };
+}
+
+CliAction Ports(CLI::App &)
+{
+    return [](CliContext &ctx) {
+        for (const QString &kind : {QStringLiteral("COM"), QStringLiteral("LPT")})
+            for (const QString &entry : ListPorts(kind))
+                ctx.out << kind << ": " << entry << Qt::endl;
+        for (const QString &identity : ListUsbIdentities())
+            ctx.out << "USB: " << identity << Qt::endl;
+        return int(CliOk);
+    };
+}
+
+// index, model, port word, descriptor, notes and version key of each row, tab-separated.
+CliAction Printers(CLI::App &)
+{
+    return [](CliContext &ctx) {
+        const QString path = ctx.options.printerList.isEmpty() ? PrinterListPath() : ctx.options.printerList;
+        const QStringList lines = ReadTextLines(path);
+        if (lines.isEmpty())
+            ctx.err << "trel: no printer rows in " << path << Qt::endl;
+        for (int index = 0; index < lines.size(); ++index) {
+            const PrinterRow row = ParsePrinterRow(lines.at(index));
+            ctx.out << index << '\t' << row.model << '\t' << row.portWord << '\t' << row.descriptor << '\t'
+                    << row.notes << '\t' << row.versionKey << Qt::endl;
+        }
+        return int(CliOk);
+    };
+}
+
+const CliRegistration caps{{{"caps"},
+                            "what the utility knows of a model; for a printer also the window's buttons, "
+                            "parameter window and firmware route",
+                            CliTarget::None,
+                            Caps}};
+const CliRegistration ports{{{"ports"}, "serial and parallel ports, USB printer identities", CliTarget::None, Ports}};
+const CliRegistration printers{
+    {{"printers"}, "rows of the printer list: index, model, port word, descriptor, notes, version", CliTarget::None,
+     Printers}};
+
 } // namespace
 
-std::optional<PrinterRow> ChosenPrinterRow(const CliRequest &request, QTextStream &err)
+ModelRun::ModelRun(const QString &toolType, const QString &oemCo)
 {
-    const QString path = request.printerList.isEmpty() ? PrinterListPath() : request.printerList;
-    const QStringList lines = ReadTextLines(path);
-    if (!request.printer || *request.printer >= lines.size()) {
-        err << "trel: no printer row " << request.printer.value_or(-1) << " in " << path << " (" << lines.size()
-            << " rows)" << Qt::endl;
-        return std::nullopt;
-    }
-    return ParsePrinterRow(lines.at(*request.printer));
-}
-
-int RunPrintersCommand(const CliRequest &request, QTextStream &out, QTextStream &err)
-{
-    const QString path = request.printerList.isEmpty() ? PrinterListPath() : request.printerList;
-    const QStringList lines = ReadTextLines(path);
-    if (lines.isEmpty())
-        err << "trel: no printer rows in " << path << Qt::endl;
-    for (int index = 0; index < lines.size(); ++index) {
-        const PrinterRow row = ParsePrinterRow(lines.at(index));
-        out << index << '\t' << row.model << '\t' << row.portWord << '\t' << row.descriptor << '\t' << row.notes << '\t'
-            << row.versionKey << Qt::endl;
-    }
-    return CliOk;
-}
-
-int RunFunctionCommand(const CliRequest &request, QTextStream &out, QTextStream &err)
-{
-    const std::optional<MainFunction> function = WindowlessFunctionByName(request.args.at(0));
-    if (!function) {
-        err << "trel: unknown function " << request.args.at(0) << Qt::endl;
-        return CliUsageError;
-    }
-    const std::optional<PrinterChoice> printer = ChoosePrinter(request, err);
-    if (!printer)
-        return CliUsageError;
-    const ModelRun run;
-    ReadOptionIni();
-    LoadMessageTexts();
+    InstallCapabilityExtensions();
+    CreateFunctionObjects();
+    LoadCommandLibraryWithTransforms();
+    TrelVar = std::make_unique<TTrelVar>();
+    ToolType = toolType;
+    OemCo = oemCo;
     PrepareModelCatalogue(ToolType, OemCo);
-    const SelectedModel model = BindChosenPrinter(*printer);
-    SelectedModelContext ctx;
-    ctx.defName = model.defName;
-    ctx.basName = model.basName;
-    ctx.rebind = [&printer] { BindChosenPrinter(*printer); };
-    ctx.showProtocol = [&out](const QString &text) { out << "protocol: " << text << Qt::endl; };
-    const bool done = RunMainFunction(*function, ctx);
-    DevPrt_Release();
-    if (!done)
-        err << "trel: " << request.args.at(0) << " did not run to its end" << Qt::endl;
-    return done ? CliOk : CliIoFailed;
 }
 
-int RunCapsCommand(const CliRequest &request, QTextStream &out, QTextStream &err)
+ModelRun::~ModelRun()
 {
-    std::optional<PrinterChoice> printer;
-    if (request.printer || !request.port.isEmpty()) {
-        printer = ChoosePrinter(request, err);
-        if (!printer)
-            return CliUsageError;
-    }
-    const ModelRun run;
-    ReadOptionIni();
-    ToolType = request.toolType.value_or(ToolType);
-    OemCo = request.edition.value_or(OemCo);
-    PrepareModelCatalogue(ToolType, OemCo);
-    const QString rowModel = printer ? printer->row.model : request.args.value(0, request.model);
-    const SelectedModel model = printer ? BindChosenPrinter(*printer) : ResolveSelectedModel(rowModel, QString());
-    PrintModelCapabilities(model, out);
-    if (printer)
-        PrintWindowChoices(model, out);
-    return CliOk;
+    TrelVar.reset();
+    UnloadCommandLibraryWithTransforms();
+    FreeFunctionObjects();
 }
 
-int RunPortsCommand(QTextStream &out)
+SelectedModel BindPrinterRow(const PrinterRow &row)
 {
-    for (const QString &kind : {QStringLiteral("COM"), QStringLiteral("LPT")})
-        for (const QString &entry : ListPorts(kind))
-            out << kind << ": " << entry << Qt::endl;
-    for (const QString &identity : ListUsbIdentities())
-        out << "USB: " << identity << Qt::endl;
-    return CliOk;
+    return SelectPrinter(row.model, row.portWord, row.descriptor, row.versionKey);
 }

@@ -1,19 +1,18 @@
 #pragma once
-// The `trel` commands about models and the printer list: what the utility knows of a model
-// (and, for a printer, what its main window would offer), the ports of this machine, the rows
-// of the printer list, and the main window's functions that need no window.
-#include "cli/CliArgs.h"
+// What the model commands (caps, run) share: the model subsystems for the life of a command,
+// and the binding of a printer as the main window binds a selected row.
+#include "session/ModelSession.h"
 #include "functions/PrinterList.h"
-#include <QTextStream>
-#include <optional>
 
-int RunCapsCommand(const CliRequest &request, QTextStream &out, QTextStream &err);
-int RunPortsCommand(QTextStream &out);
-// index, model, port word, descriptor, notes and version key of each row, tab-separated.
-int RunPrintersCommand(const CliRequest &request, QTextStream &out, QTextStream &err);
-// Binds the printer as the main window does and runs the function as its button does.
-int RunFunctionCommand(const CliRequest &request, QTextStream &out, QTextStream &err);
+// The model subsystems as the window's start-up brings them up, for the life of one command;
+// the edition and catalogue are prepared for toolType and oemCo.
+class ModelRun {
+public:
+    ModelRun(const QString &toolType, const QString &oemCo);
+    ~ModelRun();
+    ModelRun(const ModelRun &) = delete;
+    ModelRun &operator=(const ModelRun &) = delete;
+};
 
-// Row --printer of the printer list (--printer-list or the utility's own); nullopt with a
-// message on err when there is no such row.
-std::optional<PrinterRow> ChosenPrinterRow(const CliRequest &request, QTextStream &err);
+// Resolves the row's model and binds the connection object to the row's port.
+SelectedModel BindPrinterRow(const PrinterRow &row);

@@ -1,20 +1,20 @@
 // trel: the command-line twin of the utility, for scripting and fleet work.
-#include "cli/Commands.h"
-#include "core/Messages.h"
+#include "cli/CliApp.h"
 #include "core/mdlGlobal.h"
 #include <QCoreApplication>
+#include <QFile>
+#include <vector>
 
 int main(int argc, char **argv)
 {
+    // The arguments as the bytes given: values reach the printer unchanged.
+    const std::vector<const char *> arguments(argv, argv + argc);
     QCoreApplication app(argc, argv);
     SetAppPath(QCoreApplication::applicationDirPath());
-    QTextStream out(stdout);
-    QTextStream err(stderr);
-    const CliParse parse = ParseCli(app.arguments().mid(1));
-    if (!parse.request) {
-        err << "trel: " << parse.error << Qt::endl << CliUsage();
-        return CliUsageError;
-    }
-    Messages::install(std::make_shared<ConsoleMessages>(parse.request->yes));
-    return RunCliRequest(*parse.request, out, err);
+    QFile stdoutFile, stderrFile;
+    stdoutFile.open(stdout, QIODevice::WriteOnly);
+    stderrFile.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered);
+    QTextStream out(&stdoutFile);
+    QTextStream err(&stderrFile);
+    return RunTrelCommandLine(int(arguments.size()), arguments.data(), out, err);
 }

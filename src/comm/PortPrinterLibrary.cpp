@@ -6,6 +6,7 @@
 #include <atomic>
 #include <climits>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -36,6 +37,26 @@ PortPrinterLibrary::PrinterObject *PortPrinterLibrary::find(PrinterHandle handle
     const std::lock_guard<std::mutex> lock(mutex_);
     const auto it = objects_.find(reinterpret_cast<uintptr_t>(handle));
     return it == objects_.end() ? nullptr : it->second.get();
+}
+
+namespace {
+
+std::mutex failuresMutex;
+LibraryFailures failures;
+
+void noteFailure(int32_t LibraryFailures::*kind, int32_t status)
+{
+    const std::lock_guard<std::mutex> lock(failuresMutex);
+    if (failures.*kind == LibOk)
+        failures.*kind = status;
+}
+
+} // namespace
+
+LibraryFailures TakeLibraryFailures()
+{
+    const std::lock_guard<std::mutex> lock(failuresMutex);
+    return std::exchange(failures, LibraryFailures{});
 }
 
 void PortPrinterLibrary::logFailure(const PrinterObject &object, const QString &call, int32_t status) const
@@ -82,6 +103,7 @@ int32_t PortPrinterLibrary::PortOpen(PrinterHandle handle, const char16_t *descr
     object->descriptor = wanted;
     if (status != LibOk) {
         logFailure(*object, QStringLiteral("PortOpen"), status);
+        noteFailure(&LibraryFailures::open, status);
         object->descriptor.clear();
     }
     return status;
@@ -104,11 +126,11 @@ int32_t PortPrinterLibrary::WriteData(PrinterHandle handle, const uint8_t *data,
         return LibBadHandle;
     if (count < 0 || (!data && count > 0))
         return LibBadArgument;
-    if (!object->port.isOpen())
-        return LibNotOpen;
-    const int32_t status = object->port.write(data, count);
-    if (status != LibOk)
+    const int32_t status = object->port.isOpen() ? object->port.write(data, count) : LibNotOpen;
+    if (status != LibOk) {
         logFailure(*object, QStringLiteral("WriteData"), status);
+        noteFailure(&LibraryFailures::write, status);
+    }
     return status;
 }
 

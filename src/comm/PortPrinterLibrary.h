@@ -8,6 +8,15 @@
 #include <mutex>
 #include <unordered_map>
 
+// The first open and the first write that failed in any instance since the last take (LibOk
+// when none did). The library's callers report failures in message boxes and may go on, so
+// `trel run` reads its exit code from here.
+struct LibraryFailures {
+    int32_t open = LibOk;
+    int32_t write = LibOk;
+};
+LibraryFailures TakeLibraryFailures();
+
 class PortPrinterLibrary : public PrinterLibrary {
 public:
     explicit PortPrinterLibrary(QString name) : name_(std::move(name)) {}

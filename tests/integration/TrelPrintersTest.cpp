@@ -106,14 +106,15 @@ TEST_F(TrelPrinters, PrintConfigRunsAsTheButtonDoes)
 {
     CliRun run = trel({"run", "print-config", "--printer", "0"});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_TRUE(run.out.contains("protocol: TSPL,ProtocolType(02_02)")) << run.out.toStdString();
+    EXPECT_TRUE(run.err.contains("protocol: TSPL,ProtocolType(02_02)")) << run.err.toStdString();
+    EXPECT_EQ(run.out, "") << "informational lines go to stderr";
     const QByteArray expected = Kv("getval \"ppl\"") + Kv("do \"configguration_page\"");
     EXPECT_EQ(ReceivedBy(printer, expected.size()).toHex(' '), expected.toHex(' '));
 
     writeList("Oak100|NET|NET,127.0.0.1:1\r\n");
     run = trel({"run", "print-config", "--printer", "0"});
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.out.contains(":-102") || run.err.contains(":-102")) << run.err.toStdString();
+    EXPECT_EQ(run.exitCode, 2) << "the port could not be opened";
+    EXPECT_TRUE(run.err.contains("Could not open the printer port:-102")) << run.err.toStdString();
 }
 
 } // namespace

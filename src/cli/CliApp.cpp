@@ -1,0 +1,206 @@
+#include "cli/CliApp.h"
+#include "caps/EditionFiles.h"
+#include "cli/CliCommand.h"
+#include "cli/CliPort.h"
+#include "core/BuildSettings.h"
+#include "core/Messages.h"
+#include "core/Pause.h"
+#include "core/mdlGlobal.h"
+#include "lang/Catalogue.h"
+#include "lang/LangText.h"
+#include "lang/SharedTexts.h"
+#include <QLocale>
+#include <algorithm>
+#include <map>
+#include <sstream>
+
+namespace {
+
+// Messages are English unless --lang names another language.
+constexpr char kEnglishLangId[] = "1033";
+
+struct ChosenCommand {
+    const CliCommandSpec *spec = nullptr;
+    CLI::App *app = nullptr;
+    CliAction action;
+};
+
+// A language as --lang takes it: a switch word of the window ("CN", "EN", "TW", "JP", "RU",
+// "PT", "ES", "KR"), a locale name ("de_DE") or a Windows language identifier ("2052").
+QString LanguageId(const QString &text)
+{
+    if (const QString id = LangIdFromArgument(QLatin1Char('-') + text.toUpper()); !id.isEmpty())
+        return id;
+    if (const auto number = ParseCliNumber(text); number && *number > 0 && *number <= 0xFFFF)
+        return QString::number(*number);
+    const QLocale locale(text);
+    return locale.language() == QLocale::C ? QString() : WindowsLanguageId(locale);
+}
+
+void AddSharedOptions(CLI::App &app, CliOptions &options)
+{
+    CLI::Option *port = app.add_option_function<std::string>(
+        "--port", [&options](const std::string &text) { options.port = ArgText(text); },
+        "port: USB | NET,a.b.c.d[:port] | <serial port>,BAUDRATE_<baud> | LPTn");
+    CLI::Option *printer =
+        app.add_option_function<int>("--printer", [&options](int row) { options.printer = row; },
+                                     "row N of the printer list in place of --port, bound as the window binds it")
+            ->transform(CliNumber(0, 0xFFFFFF));
+    CLI::Option *model = app.add_option_function<std::string>(
+        "--model", [&options](const std::string &text) { options.model = ArgText(text); },
+        "the model of the printer on --port (caps, run)");
+    printer->excludes(port)->excludes(model);
+    app.add_option_function<std::string>(
+        "--printer-list", [&options](const std::string &text) { options.printerList = ArgText(text); },
+        "the printer list to read instead of the utility's PrinterList.txt");
+    app.add_flag("--strict-timing", options.strictTiming,
+                 "wait the full fixed pause before every read instead of returning once the reply is complete");
+    app.add_flag("--yes", options.yes, "answer the printer functions' questions with OK");
+    app.add_option_function<std::string>(
+           "--lang", [&options](const std::string &text) { options.langId = LanguageId(ArgText(text)); },
+           "language of messages: EN, CN, TW, JP, RU, PT, ES, KR, a locale name or a language identifier")
+        ->check(CLI::Validator(
+            [](std::string &text) {
+                return LanguageId(ArgText(text)).isEmpty() ? "unknown language '" + text + "'" : std::string();
+            },
+            ""));
+    app.set_version_flag("--version", "trel " TREL_VERSION, "print the version and exit");
+}
+
+std::string TargetFooter(CliTarget target)
+{
+    switch (target) {
+    case CliTarget::Port:
+        return "The printer: --port DESC or --printer N (see 'trel --help').";
+    case CliTarget::Printer:
+        return "The printer: --printer N, or --port DESC with --model M (see 'trel --help').";
+    case CliTarget::None:
+        break;
+    }
+    return "Shared options: see 'trel --help'.";
+}
+
+// The sub-commands of every registered command, subjects first made as their verbs need them.
+std::vector<ChosenCommand> AddCommands(CLI::App &app)
+{
+    std::vector<const CliCommandSpec *> specs;
+    for (const CliCommandSpec &spec : RegisteredCliCommands())
+        specs.push_back(&spec);
+    std::sort(specs.begin(), specs.end(), [](auto *a, auto *b) { return a->path < b->path; });
+    std::map<QString, CLI::App *> subjects;
+    std::vector<ChosenCommand> commands;
+    for (const CliCommandSpec *spec : specs) {
+        CLI::App *parent = &app;
+        for (qsizetype word = 0; word + 1 < spec->path.size(); ++word) {
+            const QString subject = spec->path.mid(0, word + 1).join(QLatin1Char(' '));
+            CLI::App *&known = subjects[subject];
+            if (!known) {
+                known = parent->add_subcommand(spec->path[word].toStdString(),
+                                               RegisteredSubjectSummary(subject).toStdString());
+                known->footer("Each verb takes --help.");
+            }
+            parent = known;
+        }
+        CLI::App *command = parent->add_subcommand(spec->path.last().toStdString(), spec->summary.toStdString());
+        command->footer(TargetFooter(spec->target));
+        commands.push_back({spec, command, spec->setup(*command)});
+    }
+    return commands;
+}
+
+// The words of the deepest sub-command the parser entered ("block read"; empty for none).
+QString EnteredCommand(const CLI::App &app)
+{
+    QStringList words;
+    for (const CLI::App *at = &app; !at->get_subcommands().empty();) {
+        at = at->get_subcommands().front();
+        words << QString::fromStdString(at->get_name());
+    }
+    return words.join(QLatin1Char(' '));
+}
+
+// Help and version print on out and end the run with 0; every other parse error is a usage
+// error.
+int ReportParseError(const CLI::App &app, const CLI::ParseError &error, QTextStream &out, QTextStream &err)
+{
+    if (error.get_exit_code() == 0) {
+        std::ostringstream printed, unused;
+        app.exit(error, printed, unused);
+        out << QString::fromStdString(printed.str());
+        return CliOk;
+    }
+    return CliUsageFailure(err, EnteredCommand(app), QString::fromStdString(error.what()));
+}
+
+// Fills in the printer of a command from --port, --printer and --model; false with a usage
+// error on err when the command cannot have one.
+bool ResolveTarget(CliTarget target, CliContext &ctx)
+{
+    const CliOptions &o = ctx.options;
+    if (target == CliTarget::None)
+        return true;
+    if (target == CliTarget::Port && o.port.isEmpty() && !o.printer) {
+        CliUsageFailure(ctx.err, ctx.command, QStringLiteral("needs --port DESC or --printer N"));
+        return false;
+    }
+    if (target == CliTarget::Printer && !o.printer && (o.port.isEmpty() || o.model.isEmpty())) {
+        CliUsageFailure(ctx.err, ctx.command, QStringLiteral("needs --printer N, or --port DESC with --model M"));
+        return false;
+    }
+    const std::optional<PrinterRow> row = ChosenPrinter(ctx);
+    if (!row)
+        return false;
+    ctx.printer = *row;
+    ctx.port = row->descriptor;
+    return true;
+}
+
+// Messages of the library functions in the chosen language, as the window shows them.
+void LoadMessageTexts(const QString &langId)
+{
+    ReadOptionIni();
+    LangIniFile = QStringLiteral("UtilityForLabelLanguage.ini");
+    LangID = langId.isEmpty() ? QString::fromLatin1(kEnglishLangId) : langId;
+    ChooseLanguage();
+    LoadCatalogue();
+    LoadSharedTexts();
+}
+
+int RunChosen(const std::vector<ChosenCommand> &commands, const CLI::App &app, const CliOptions &options,
+              QTextStream &out, QTextStream &err)
+{
+    const auto chosen = std::find_if(commands.begin(), commands.end(), [](const auto &c) { return c.app->parsed(); });
+    if (chosen == commands.end()) {
+        const QString entered = EnteredCommand(app);
+        return CliUsageFailure(err, entered, entered.isEmpty() ? QStringLiteral("no command given")
+                                                               : QStringLiteral("a verb is required"));
+    }
+    CliContext ctx{options, out, err, chosen->spec->path.join(QLatin1Char(' ')), {}, {}};
+    if (!ResolveTarget(chosen->spec->target, ctx))
+        return CliUsageError;
+    Messages::install(std::make_shared<ConsoleMessages>(options.yes));
+    LoadMessageTexts(options.langId);
+    if (chosen->spec->target != CliTarget::None)
+        SetTimingMode(options.strictTiming ? TimingMode::Strict : TimingMode::Adaptive);
+    return chosen->action(ctx);
+}
+
+} // namespace
+
+int RunTrelCommandLine(int argc, const char *const *argv, QTextStream &out, QTextStream &err)
+{
+    CLI::App app("trel: the command-line twin of the Trel Utility, for scripting and fleet work.", "trel");
+    app.fallthrough();
+    app.require_subcommand(0, 1);
+    CliOptions options;
+    AddSharedOptions(app, options);
+    const std::vector<ChosenCommand> commands = AddCommands(app);
+    app.footer("Every command takes --help.\n"
+               "Exit codes: 0 success, 1 a write or read failed, 2 the port could not be opened, 64 usage error.");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError &error) {
+        return ReportParseError(app, error, out, err);
+    }
+    return RunChosen(commands, app, options, out, err);
+}

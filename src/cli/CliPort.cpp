@@ -1,0 +1,88 @@
+#include "cli/CliPort.h"
+#include "comm/PortDescriptor.h"
+#include "comm/mdlPrinterLib.h"
+#include "core/mdlGlobal.h"
+
+namespace {
+
+// A port command has no model to bind by, so it binds as the window does before a model is
+// known: the library's default model word.
+constexpr char kPortModelWord[] = "Jasper";
+
+} // namespace
+
+QString PortWordOf(const QString &descriptor)
+{
+    PortTarget target;
+    if (ParsePortDescriptor(descriptor, &target) != LibOk)
+        return QStringLiteral("USB");
+    switch (target.kind) {
+    case PortKind::Network:
+        return QStringLiteral("NET");
+    case PortKind::Serial:
+        return QStringLiteral("COM");
+    case PortKind::Parallel:
+        return QStringLiteral("LPT");
+    case PortKind::Usb:
+        break;
+    }
+    return QStringLiteral("USB");
+}
+
+std::optional<PrinterRow> ChosenPrinter(CliContext &ctx)
+{
+    const CliOptions &o = ctx.options;
+    if (!o.printer)
+        return PrinterRow{o.model, PortWordOf(o.port), o.port, QString(), QString()};
+    const QString path = o.printerList.isEmpty() ? PrinterListPath() : o.printerList;
+    const QStringList lines = ReadTextLines(path);
+    if (*o.printer >= lines.size()) {
+        CliUsageFailure(ctx.err, ctx.command,
+                        QStringLiteral("no printer row %1 in %2 (%3 rows)").arg(*o.printer).arg(path).arg(lines.size()));
+        return std::nullopt;
+    }
+    return ParsePrinterRow(lines.at(*o.printer));
+}
+
+CliPortSession::CliPortSession(CliContext &ctx) : ctx_(ctx)
+{
+    ProtocolType = 1;
+    printer_.BindPrinter(ctx.port, PortWordOf(ctx.port), kPortModelWord, kPortModelWord);
+}
+
+CliPortSession::~CliPortSession()
+{
+    DevPrt_Release();
+}
+
+int CliPortSession::open()
+{
+    LastLibStatus = PrtLib_PortOpen(ctx_.port);
+    if (LastLibStatus == LibOk || LastLibStatus == LibPortBusy)
+        return CliOk;
+    ctx_.err << "cannot open " << ctx_.port << ": status " << LastLibStatus << Qt::endl;
+    return CliOpenFailed;
+}
+
+int CliPortSession::checkOpenFirst()
+{
+    const int status = open();
+    PrtLib_PortClose();
+    return status;
+}
+
+int CliPortSession::ioResult(bool failed)
+{
+    if (!failed)
+        return CliOk;
+    ctx_.err << ctx_.command << " failed: status " << LastLibStatus << Qt::endl;
+    return CliIoFailed;
+}
+
+int RunOnOpenPort(CliContext &ctx, const std::function<int(CliPortSession &port)> &body)
+{
+    CliPortSession port(ctx);
+    if (const int status = port.open(); status != CliOk)
+        return status;
+    return body(port);
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The printer a `trel` command works on, and the port of the commands that talk to a port
+// without a model.
+#include "cli/CliCommand.h"
+#include "comm/DevPrt.h"
+#include <optional>
+
+// The port-type word of a descriptor: "NET", "COM", "LPT" or "USB" (also for one that does
+// not parse, which the port layer then rejects when it opens).
+QString PortWordOf(const QString &descriptor);
+
+// The printer of --printer N (its row of --printer-list or the utility's list), or of --port
+// with --model (which may be empty). nullopt with a usage error on err when there is no such
+// row.
+std::optional<PrinterRow> ChosenPrinter(CliContext &ctx);
+
+// The port of ctx.port, bound for the life of the object as the window binds a printer before
+// its model is known; released at the end.
+class CliPortSession {
+public:
+    explicit CliPortSession(CliContext &ctx);
+    ~CliPortSession();
+    CliPortSession(const CliPortSession &) = delete;
+    CliPortSession &operator=(const CliPortSession &) = delete;
+
+    // Opens the port for calls that expect it open: CliOk, or CliOpenFailed with the reason.
+    int open();
+    // For calls that open the port themselves: opens and closes it first, so an open failure
+    // gets its exit code and reason rather than only a message.
+    int checkOpenFirst();
+    // CliOk, or CliIoFailed with the status on err.
+    int ioResult(bool failed);
+
+private:
+    CliContext &ctx_;
+    TDevNewPrt printer_;
+};
+
+// Binds ctx.port, opens it and runs body: the open's exit code when it fails, else body's.
+int RunOnOpenPort(CliContext &ctx, const std::function<int(CliPortSession &port)> &body);
