@@ -168,3 +168,17 @@ TEST(TrelCaps, PrintsTheModelsResolutionCapabilitiesAndCatalogue)
     // The command library is shipped beside the program and answers the catalogue codes.
     EXPECT_TRUE(Lines(RunTrel({"caps", "Oak100"}).out).contains("catalogue 0304000001: 1"));
 }
+
+TEST(TrelCaps, AModelNoListKnowsIsNamedOnStderrAndGetsTheDefaults)
+{
+    CliRun run = RunTrel({"caps", "Frobnitz9"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "trel caps: no model list knows Frobnitz9; these are the defaults\n");
+    EXPECT_TRUE(Lines(run.out).contains("model: Frobnitz9")) << run.out.toStdString();
+    EXPECT_TRUE(Lines(run.out).filter("default protocol: ").size() == 1);
+
+    for (const QString model : {"Oak100", "Rowan58", "Peony"}) {
+        run = RunTrel({"caps", model});
+        EXPECT_EQ(run.err, "") << model.toStdString();
+    }
+}

@@ -117,4 +117,14 @@ TEST_F(TrelPrinters, PrintConfigRunsAsTheButtonDoes)
     EXPECT_TRUE(run.err.contains("Could not open the printer port:-102")) << run.err.toStdString();
 }
 
+// /dev/full as the USB printer: the port opens and every write fails.
+TEST_F(TrelPrinters, RunExitsOneWhenAWriteFailed)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TREL_USB_DEVICE", "/dev/full");
+    const CliRun run = RunTrel({"run", "print-config", "--port", "USB", "--model", "Oak100"}, env);
+    EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("run failed: a write gave status")) << run.err.toStdString();
+}
+
 } // namespace

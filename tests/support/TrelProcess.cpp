@@ -1,15 +1,42 @@
 #include "support/TrelProcess.h"
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+
+namespace {
+
+CliRun Finished(QProcess &p, const QString &what)
+{
+    EXPECT_TRUE(p.waitForFinished(20000)) << what.toStdString();
+    const QByteArray out = p.readAllStandardOutput();
+    return {p.exitCode(), QString::fromUtf8(out), QString::fromUtf8(p.readAllStandardError()), out};
+}
+
+} // namespace
 
 CliRun RunTrel(const QStringList &args, const QProcessEnvironment &env)
 {
     QProcess p;
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(TREL_BIN_DIR "/trel"), args);
-    EXPECT_TRUE(p.waitForFinished(20000)) << args.join(' ').toStdString();
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    return Finished(p, args.join(' '));
+}
+
+CliRun RunTrelWithByteArgs(const QList<QByteArray> &args)
+{
+    QTemporaryDir dir;
+    QFile script(dir.filePath(QStringLiteral("run.sh")));
+    EXPECT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("exec '" TREL_BIN_DIR "/trel'");
+    for (QByteArray arg : args)
+        script.write(" '" + arg.replace('\'', "'\\''") + '\'');
+    script.write("\n");
+    script.close();
+    QProcess p;
+    p.start(QStringLiteral("/bin/sh"), {script.fileName()});
+    return Finished(p, QString::fromLatin1(args.join(' ')));
 }
 
 QStringList Lines(const QString &text)

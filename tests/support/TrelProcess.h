@@ -9,10 +9,15 @@
 struct CliRun {
     int exitCode = -1;
     QString out, err;
+    QByteArray outBytes; // stdout as the program wrote it
 };
 
 // Runs build/bin/trel with the arguments and waits for it (20 s at most).
 CliRun RunTrel(const QStringList &args, const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment());
+
+// As RunTrel with arguments given as bytes, which need not be valid in the locale's encoding
+// (a Latin-1 "Caf\xE9"): they reach the program through a shell script holding them.
+CliRun RunTrelWithByteArgs(const QList<QByteArray> &args);
 
 // The lines of a program's output, without empty ones.
 QStringList Lines(const QString &text);
