@@ -228,6 +228,12 @@ void SimPrinter::clearActions()
     printer_.clearActions();
 }
 
+qsizetype SimPrinter::storedBytes() const
+{
+    std::lock_guard lock(mutex_);
+    return printer_.storedBytes();
+}
+
 int SimPrinter::rejectedBlocks() const
 {
     std::lock_guard lock(mutex_);

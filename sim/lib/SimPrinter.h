@@ -65,6 +65,8 @@ public:
     void setKey(int zone, int id, const QByteArray &bytes);
     QByteArray block() const;
     void setBlock(const QByteArray &block);
+    // What the memory and the action record hold, in bytes (VirtualPrinter::storedBytes).
+    qsizetype storedBytes() const;
 
     // The link.
     void setLatencyMs(int ms);                  // before each reply

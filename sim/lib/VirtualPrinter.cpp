@@ -6,7 +6,44 @@
 
 namespace sim {
 
-VirtualPrinter::VirtualPrinter(Profile profile) : memory_(std::move(profile)) {}
+namespace {
+
+template <typename Key> std::set<Key> namesOf(const std::map<Key, QByteArray> &stored)
+{
+    std::set<Key> names;
+    for (const auto &entry : stored)
+        names.insert(entry.first);
+    return names;
+}
+
+// Stores bytes under key. A key the profile does not name takes its place among the others,
+// and the ones that drops are forgotten.
+template <typename Key>
+void storeBounded(std::map<Key, QByteArray> &stored, const std::set<Key> &profileNames, BoundedFifo<Key> &others,
+                  const Key &key, qsizetype keyBytes, const QByteArray &bytes)
+{
+    stored[key] = bytes;
+    if (profileNames.count(key))
+        return;
+    others.remove(key);
+    for (const Key &dropped : others.push(key, keyBytes + bytes.size()))
+        stored.erase(dropped);
+}
+
+qsizetype sizeOf(const ActionCall &call)
+{
+    qsizetype bytes = call.name.size();
+    for (const QString &arg : call.args)
+        bytes += arg.size();
+    return bytes;
+}
+
+} // namespace
+
+VirtualPrinter::VirtualPrinter(Profile profile)
+    : memory_(std::move(profile)), profileValues_(namesOf(memory_.values)), profileKeys_(namesOf(memory_.keys))
+{
+}
 
 std::vector<Reply> VirtualPrinter::feed(QByteArrayView bytes)
 {
@@ -32,7 +69,7 @@ std::optional<QByteArray> VirtualPrinter::value(const QByteArray &key) const
 
 void VirtualPrinter::setValue(const QByteArray &key, const QByteArray &value)
 {
-    memory_.values[key] = value;
+    storeBounded(memory_.values, profileValues_, otherValues_, key, key.size(), value);
 }
 
 std::optional<QByteArray> VirtualPrinter::key(int zone, int id) const
@@ -43,7 +80,17 @@ std::optional<QByteArray> VirtualPrinter::key(int zone, int id) const
 
 void VirtualPrinter::setKey(int zone, int id, const QByteArray &bytes)
 {
-    memory_.keys[{zone, id}] = bytes;
+    storeBounded(memory_.keys, profileKeys_, otherKeys_, KeyAddress{zone, id}, qsizetype(sizeof(KeyAddress)), bytes);
+}
+
+qsizetype VirtualPrinter::storedBytes() const
+{
+    qsizetype bytes = memory_.block.size() + actions_.bytes();
+    for (const auto &[key, value] : memory_.values)
+        bytes += key.size() + value.size();
+    for (const auto &entry : memory_.keys)
+        bytes += qsizetype(sizeof(KeyAddress)) + entry.second.size();
+    return bytes;
 }
 
 std::optional<Reply> VirtualPrinter::execute(const Command &command)
@@ -85,9 +132,8 @@ std::optional<Reply> VirtualPrinter::doAction(const Command &command)
     ActionCall call{QString::fromLatin1(command.name), {}};
     for (const QByteArray &arg : command.args)
         call.args.append(QString::fromLatin1(arg));
-    actions_.push_back(std::move(call));
-    if (actions_.size() > MaxActions)
-        actions_.pop_front();
+    const qsizetype bytes = sizeOf(call);
+    actions_.push(std::move(call), bytes);
     const auto reply = memory_.actionReplies.find(command.name);
     if (reply == memory_.actionReplies.end())
         return std::nullopt;

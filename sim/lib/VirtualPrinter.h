@@ -2,6 +2,7 @@
 // The printer's side of the wire without any transport: bytes in, replies out, and the
 // memory (values, keys, parameter block) that the commands read and change. Not
 // thread-safe; SimPrinter serialises access.
+#include "lib/BoundedFifo.h"
 #include "lib/Profile.h"
 #include "lib/WireParser.h"
 
@@ -9,6 +10,7 @@
 #include <QStringList>
 #include <deque>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace sim {
@@ -28,7 +30,14 @@ struct ActionCall {
 
 class VirtualPrinter {
 public:
-    static constexpr size_t MaxActions = 10000; // the oldest are forgotten beyond this
+    // The recorded actions: the oldest are forgotten beyond this count or these bytes of names
+    // and arguments.
+    static constexpr size_t MaxActions = 10000;
+    static constexpr qsizetype MaxActionBytes = 1024 * 1024;
+    // Values and key frames the profile does not name are kept too, the newest within this
+    // count and these bytes (names and contents); the profile's own are always kept.
+    static constexpr size_t MaxOtherEntries = 1000;
+    static constexpr qsizetype MaxOtherBytes = 1024 * 1024;
 
     explicit VirtualPrinter(Profile profile);
 
@@ -45,10 +54,13 @@ public:
     void setKey(int zone, int id, const QByteArray &bytes);
     QByteArray block() const { return memory_.block; }
     void setBlock(const QByteArray &block) { memory_.block = block; }
-    const std::deque<ActionCall> &actions() const { return actions_; }
+    const std::deque<ActionCall> &actions() const { return actions_.entries(); }
     void clearActions() { actions_.clear(); }
     int rejectedBlocks() const { return rejectedBlocks_; }
     qint64 printDataBytes() const { return printDataBytes_; }
+    // The bytes the memory holds: values (names and contents), key frames, the block and the
+    // recorded actions (names and arguments).
+    qsizetype storedBytes() const;
 
 private:
     std::optional<Reply> execute(const Command &command);
@@ -57,8 +69,12 @@ private:
     void writeBlock(const QByteArray &block);
 
     Profile memory_;
+    const std::set<QByteArray> profileValues_;
+    const std::set<KeyAddress> profileKeys_;
+    BoundedFifo<QByteArray> otherValues_{MaxOtherEntries, MaxOtherBytes};
+    BoundedFifo<KeyAddress> otherKeys_{MaxOtherEntries, MaxOtherBytes};
     WireParser parser_;
-    std::deque<ActionCall> actions_;
+    BoundedFifo<ActionCall> actions_{MaxActions, MaxActionBytes};
     int rejectedBlocks_ = 0;
     qint64 printDataBytes_ = 0;
 };

@@ -3,6 +3,7 @@
 #include "sim/SimTestSupport.h"
 
 #include "lib/SimPrinter.h"
+#include "lib/VirtualPrinter.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -15,6 +16,7 @@
 using namespace simtest;
 using sim::Profile;
 using sim::SimPrinter;
+using sim::VirtualPrinter;
 
 namespace {
 
@@ -150,4 +152,48 @@ TEST(SimPrinterPty, AnswersThroughTheSlaveAcrossReopens)
     ASSERT_EQ(reply.size(), 257);
     EXPECT_EQ(reply.first(2), hex("01 78")); // bytes pass unchanged (raw terminal)
     EXPECT_EQ(printer.connections(), 2);
+}
+
+// A client that stays connected for days: the value names and key frames it invents and the
+// actions it records are kept only within a bound, the profile's own always, the newest of the
+// others stay readable.
+TEST(SimPrinterTcp, MemoryStaysBoundedOnALongConnection)
+{
+    SimPrinter printer(*Profile::fromText(QStringLiteral("[Printer]\nModel=Oak\n[Values]\neth_ip=10.0.0.7\n")));
+    ASSERT_TRUE(printer.listenTcp(QStringLiteral("127.0.0.1"), 0));
+    WireClient client = WireClient::tcp(printer.port());
+    ASSERT_TRUE(client.isOpen());
+
+    QByteArray batch;
+    const auto queue = [&](const QByteArray &command) {
+        batch += command;
+        if (batch.size() >= 256 * 1024) {
+            client.send(batch);
+            batch.clear();
+        }
+    };
+    const QByteArray value(200, 'v');
+    for (int i = 0; i < 20000; ++i)
+        queue(kvLine("setval \"key" + QByteArray::number(i) + "\" \"" + value + "\""));
+    const QByteArray frame(200, 'k');
+    for (int id = 0; id < 10000; ++id)
+        queue(setKeyFrame(1, id, frame));
+    const QByteArray largeArgument(60000, 'a');
+    for (int i = 0; i < 100; ++i)
+        queue(kvLine("do \"download\" \"" + largeArgument + QByteArray::number(i) + "\""));
+    client.send(batch + kvLine("setval \"eth_ip\" \"10.0.0.9\"") + kvLine("getval \"key19999\"") +
+                kvLine("getval \"eth_ip\""));
+    ASSERT_EQ(client.read(208, 60000), value + "10.0.0.9");
+
+    // The profile's value and block, the others within their budgets, the actions within theirs.
+    const qsizetype bound = 2 * VirtualPrinter::MaxOtherBytes + VirtualPrinter::MaxActionBytes + 4096;
+    EXPECT_LT(printer.storedBytes(), bound);
+    EXPECT_GT(printer.storedBytes(), VirtualPrinter::MaxActionBytes / 2) << "the newest are kept";
+    EXPECT_FALSE(printer.hasValue(QStringLiteral("key0")));
+    EXPECT_EQ(printer.key(1, 9999), frame);
+    EXPECT_TRUE(printer.key(1, 0).isEmpty());
+    const std::vector<sim::ActionCall> calls = printer.actionCalls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_LT(calls.size(), 100u);
+    EXPECT_EQ(calls.back().args, QStringList{QString::fromLatin1(largeArgument + "99")});
 }
