@@ -32,10 +32,38 @@ QString withTrailingSlash(const QString &folder)
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }
 
+QString shippedFolder;
+
 DevLog &processLog()
 {
     static DevLog log;
     return log;
+}
+
+// The installed layout keeps bin/ beside share/ and lib/ under one prefix.
+QString InstalledFolder(const QString &underPrefix)
+{
+    return withTrailingSlash(QDir::cleanPath(AppPath + QStringLiteral("../") + underPrefix));
+}
+
+bool RunsFromOwnFolder()
+{
+    return shippedFolder == AppPath;
+}
+
+bool IsWritableFolder(const QString &path)
+{
+    const QFileInfo folder(path);
+    return !path.isEmpty() && folder.isDir() && folder.isWritable();
+}
+
+// The shipped files lie beside the program, or in the installed data folder.
+QString FindShippedFolder()
+{
+    if (AppPath.isEmpty() || QFileInfo(AppPath + QStringLiteral("files")).isDir())
+        return AppPath;
+    const QString installed = InstalledFolder(QStringLiteral("share/trel-utility"));
+    return QFileInfo(installed + QStringLiteral("files")).isDir() ? installed : AppPath;
 }
 
 } // namespace
@@ -53,12 +81,28 @@ QString NeutralUserDataFolder()
     return PerUserDataRoot() + QStringLiteral("TrelUtility/");
 }
 
+QString ShippedFolder()
+{
+    return shippedFolder;
+}
+
+QString PrtDllPath()
+{
+    const QString beside = AppPath + QStringLiteral("PrtDll/");
+    const QString installed = InstalledFolder(QStringLiteral("lib/trel-utility/PrtDll"));
+    return !RunsFromOwnFolder() && QFileInfo(installed).isDir() ? installed : beside;
+}
+
 QString WritableAppPath()
 {
-    const QFileInfo folder(AppPath);
-    if (!AppPath.isEmpty() && folder.isDir() && folder.isWritable())
-        return AppPath;
-    return NeutralUserDataFolder();
+    return RunsFromOwnFolder() && IsWritableFolder(AppPath) ? AppPath : NeutralUserDataFolder();
+}
+
+QString WritableFilesPath()
+{
+    if (RunsFromOwnFolder() && IsWritableFolder(AppFilesPath))
+        return AppFilesPath;
+    return NeutralUserDataFolder() + QStringLiteral("files/");
 }
 
 QString PgmOrCdrPath()
@@ -103,8 +147,9 @@ bool DevRealMarkerExists()
 void SetAppPath(const QString &programFolder)
 {
     AppPath = withTrailingSlash(QDir::fromNativeSeparators(programFolder));
-    AppFilesPath = AppPath + QStringLiteral("files/");
-    AppIconsPath = AppPath + QStringLiteral("icons/");
+    shippedFolder = FindShippedFolder();
+    AppFilesPath = shippedFolder + QStringLiteral("files/");
+    AppIconsPath = shippedFolder + QStringLiteral("icons/");
 }
 
 void ShowInfo(const QString &text)

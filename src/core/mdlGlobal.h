@@ -6,8 +6,8 @@
 
 extern int AppKind;              // 2 = label build, 1 = mobile build (default tool type)
 extern QString AppPath;          // program folder
-extern QString AppFilesPath;     // AppPath + "files/"
-extern QString AppIconsPath;     // AppPath + "icons/"
+extern QString AppFilesPath;     // ShippedFolder() + "files/"
+extern QString AppIconsPath;     // ShippedFolder() + "icons/"
 extern QString ToolType;         // Option.ini [Option] ToolType
 extern QString OemCo;            // Option.ini [Option] OemCo
 extern QString LangID;           // current interface language identifier, decimal text
@@ -28,9 +28,20 @@ extern const QString LineBreak;  // "\r\n"
 QString PerUserDataRoot();
 // Per-user folder of the neutral edition: PerUserDataRoot() + "TrelUtility/".
 QString NeutralUserDataFolder();
-// Folder for files the program writes beside itself: AppPath when that folder is writable
-// (build tree, portable install), else NeutralUserDataFolder().
+// Folder of what ships with the program (files/, icons/): AppPath when files/ lies beside the
+// program (the build tree, a portable install), else the installed data folder
+// AppPath + "../share/trel-utility/" when that holds files/.
+QString ShippedFolder();
+// Folder of the optional run-time libraries: AppPath + "PrtDll/" beside the program, else the
+// installed AppPath + "../lib/trel-utility/PrtDll/" when that exists.
+QString PrtDllPath();
+// Folder for files the program writes beside itself: AppPath when the program runs from its own
+// writable folder (build tree, portable install), else NeutralUserDataFolder(). An installed
+// program never writes into its installation, whoever runs it.
 QString WritableAppPath();
+// The files/ folder the program writes into: AppFilesPath in a writable portable folder, else
+// NeutralUserDataFolder() + "files/".
+QString WritableFilesPath();
 // WritableAppPath() + "PgmOrCdr/", the folder of the USB identity file (made at start-up).
 QString PgmOrCdrPath();
 
@@ -42,7 +53,8 @@ QString DevAppMarkerName();      // looked for in AppPath
 QString DevRealMarkerFile();     // diagnostic-display marker beside DevMarkerFile()
 bool DevRealMarkerExists();
 
-// Sets AppPath, AppFilesPath and AppIconsPath from the program folder.
+// Sets AppPath from the program folder, finds the shipped folder and sets AppFilesPath and
+// AppIconsPath under it.
 void SetAppPath(const QString &programFolder);
 
 // Message boxes through the Messages service, with the process-wide captions.

@@ -98,10 +98,7 @@ PrinterRow DefaultPrinterRow(const QString &model)
 
 QString PrinterListPath()
 {
-    const QFileInfo filesFolder(AppFilesPath);
-    if (filesFolder.isDir() && filesFolder.isWritable())
-        return AppFilesPath + ListFileName;
-    return NeutralUserDataFolder() + QStringLiteral("files/") + ListFileName;
+    return WritableFilesPath() + ListFileName;
 }
 
 QList<PrinterRow> LoadPrinterRows(const QString &path, const QString &defaultModel)

@@ -30,7 +30,7 @@ TConstLangV::TConstLangV(const QString &firstArgument, const QString &systemLang
     : LangFileName(ToolTypeForLanguageFile() == QStringLiteral("Label")
                        ? QStringLiteral("UtilityForLabelLanguage.ini")
                        : QStringLiteral("UtilityForMobileLanguage.ini")),
-      FilesPath(AppPath + QStringLiteral("files/"))
+      FilesPath(AppFilesPath)
 {
     QString langId = ConstLangIdFromArgument(firstArgument);
     if (langId.isEmpty()) {

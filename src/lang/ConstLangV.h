@@ -21,7 +21,7 @@ public:
 
     QString LangFileName; // "UtilityForLabelLanguage.ini" or "UtilityForMobileLanguage.ini"
     QString LangID;
-    QString FilesPath; // AppPath + "files/"
+    QString FilesPath; // AppFilesPath
 
     // Common words: caption and buttons of the small message form, text and caption of the
     // open-failure box.

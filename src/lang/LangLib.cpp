@@ -38,7 +38,7 @@ QString DescribeEntryPoints(QLibrary &library)
 
 QString LangLibPath()
 {
-    return AppPath + QStringLiteral("PrtDll/libPrtLangDll.so");
+    return PrtDllPath() + QStringLiteral("libPrtLangDll.so");
 }
 
 bool LangLibLoad()

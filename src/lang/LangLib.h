@@ -26,7 +26,7 @@ struct LangLibFunctions {
     void (*unInit)() = nullptr;
 };
 
-// Path of the library: AppPath + "PrtDll/libPrtLangDll.so".
+// Path of the library: PrtDllPath() + "libPrtLangDll.so".
 QString LangLibPath();
 
 // Loads the library when the file exists and resolves its entry points. False when absent

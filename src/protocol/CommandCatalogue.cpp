@@ -104,7 +104,7 @@ QString ToQString(std::u16string_view text)
 
 QString CommandLibraryPath()
 {
-    return AppPath + QStringLiteral("PrtDll/libPrtCommandsDll.so");
+    return PrtDllPath() + QStringLiteral("libPrtCommandsDll.so");
 }
 
 bool LoadCommandLibrary()

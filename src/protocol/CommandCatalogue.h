@@ -47,7 +47,7 @@ struct CommandLibraryFunctions {
 
 // ---- The library ------------------------------------------------------------------------
 
-// AppPath + "PrtDll/libPrtCommandsDll.so".
+// PrtDllPath() + "libPrtCommandsDll.so".
 QString CommandLibraryPath();
 // When the main window is created: loads the library if the file is there, looks up every
 // entry point and calls CmdsInit. False when the file is missing or not a loadable library
