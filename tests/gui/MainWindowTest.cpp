@@ -5,9 +5,15 @@
 #include "session/TrelVar.h"
 #include "support/RecordingMessages.h"
 #include "support/ScriptedPrinterLibrary.h"
+#include "core/BuildSettings.h"
+#include "ui/main/FormAbout.h"
 #include "ui/main/FormMain_Label.h"
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QScrollBar>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -119,7 +125,7 @@ TEST_F(MainWindow, FunctionButtonsSitInTheSlotsOfTheirModel)
             EXPECT_EQ(child(placements[slot])->pos(), SlotPosition(slot, child(placements[slot])->size()))
                 << placements[slot].toStdString();
         const int rows = int(placements.size() + 1) / 2;
-        EXPECT_EQ(child<QGroupBox>("gpbFunction")->height(), rows * (child(placements[0])->height() + 19) + 30);
+        EXPECT_EQ(child<QGroupBox>("gpbFunction")->minimumHeight(), rows * (child(placements[0])->height() + 19) + 30);
     }
     EXPECT_EQ(window->rememberedRow(), 1);
     EXPECT_TRUE(shown("btnNoPaperLightLearn")) << "Hazel learns the paper level";
@@ -282,11 +288,80 @@ TEST_F(MainWindow, DeveloperModeAddsTheMoreMenuAndAnEmptyAdvancedSlot)
     DebugMode = false;
 }
 
-TEST_F(MainWindow, QuitClosesTheWindow)
+TEST_F(MainWindow, QuitButtonAndShortcutCloseTheWindow)
 {
     open("Oak100|USB|USB\n");
     child("btnQuit")->click();
     EXPECT_FALSE(window->isVisible());
+
+    window->show();
+    auto *quit = window->findChild<QAction *>("mitemQuit");
+    ASSERT_NE(quit, nullptr);
+    EXPECT_EQ(quit->shortcut(), QKeySequence(QKeySequence::Quit));
+    EXPECT_EQ(quit->text(), LangText("FormMain_Label_mitemQuit"));
+    quit->trigger();
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(MainWindow, AboutShowsTheVersionAndEachLibrarysLicence)
+{
+    open("Oak100|USB|USB\n");
+    window->findChild<QAction *>("mitemAbout")->trigger();
+    auto *about = window->findChild<QDialog *>("TfrmAbout");
+    ASSERT_NE(about, nullptr);
+    EXPECT_TRUE(about->isVisible());
+    const QString text = about->findChild<QLabel *>("lblAbout")->text();
+    EXPECT_TRUE(text.contains(QStringLiteral(TREL_VERSION))) << text.toStdString();
+    for (const ShippedLibrary &library : ShippedLibraries())
+        EXPECT_TRUE(text.contains(library.name + " " + library.version + ": " + library.licence)) << text.toStdString();
+    EXPECT_TRUE(text.contains(qVersion()));
+}
+
+// The window opens wide enough for the list's five columns, each as wide as its text; the list
+// takes the height the user adds, list and function page the width, and the buttons keep their
+// slots.
+TEST_F(MainWindow, OpensShowingEveryColumnAndGrowsWithTheWindow)
+{
+    const QString longNotes(60, QLatin1Char('n'));
+    open("Oak100|NET|NET,127.0.0.9:9100|" + longNotes.toLatin1() + "|0\n");
+    QCoreApplication::processEvents();
+    auto *list = child<QTreeWidget>("lvPrinterList");
+    EXPECT_GE(list->columnWidth(3), list->fontMetrics().horizontalAdvance(longNotes));
+    EXPECT_EQ(list->columnWidth(0), 120) << "a short model keeps the design width";
+    int columns = 0;
+    for (int column = 0; column < 5; ++column)
+        columns += list->columnWidth(column);
+    EXPECT_GE(list->viewport()->width(), columns);
+    EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+
+    auto *page = child<QGroupBox>("gpbFunction");
+    const QSize listBefore = list->size();
+    const int pageBefore = page->width();
+    const QStringList placements = VisibleFunctionButtons(BoundButtonInputs(window->selectedModel()));
+    window->resize(window->size() + QSize(200, 240));
+    QCoreApplication::processEvents();
+    EXPECT_GT(list->width(), listBefore.width());
+    EXPECT_GT(list->height(), listBefore.height());
+    EXPECT_GT(page->width(), pageBefore);
+    for (int slot = 0; slot < placements.size(); ++slot)
+        EXPECT_EQ(child(placements[slot])->pos(), SlotPosition(slot, child(placements[slot])->size()));
+}
+
+TEST_F(MainWindow, RemembersItsSizeInThePerUserSettings)
+{
+    open("Oak100|USB|USB\n");
+    const QSize chosen = window->size() + QSize(150, 90);
+    window->resize(chosen);
+    QCoreApplication::processEvents();
+    window->close();
+    EXPECT_TRUE(TrelVar->SysPmFile.startsWith(dataDir.path())) << TrelVar->SysPmFile.toStdString();
+    EXPECT_FALSE(TrelVar->ReadSysPm("Window", "MainGeometry").isEmpty());
+
+    window.reset();
+    ShutDownRoutine();
+    MainWindowDestroySteps();
+    open("Oak100|USB|USB\n");
+    EXPECT_EQ(window->size(), chosen);
 }
 
 } // namespace

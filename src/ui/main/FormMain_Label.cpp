@@ -17,6 +17,7 @@
 #include "session/StartUp.h"
 #include "session/TrelVar.h"
 #include "ui/common/LangFont.h"
+#include "ui/main/FormAbout.h"
 #include "ui/main/FormPrinterManage_Label.h"
 #include "ui/main/WindowRegistry.h"
 #include <QAbstractButton>
@@ -31,9 +32,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -47,6 +50,22 @@ constexpr int FunctionButtonWidth = 150;
 constexpr int FunctionButtonHeight = 30;
 constexpr int SlotRowGap = 19;
 const QColor SelectedRowBackground(0, 0, 128);
+// The window's size and position, per user.
+const QString WindowSection = QStringLiteral("Window");
+const QString GeometryKey = QStringLiteral("MainGeometry");
+
+// The printer list asks for the width that shows all five columns without a scroll bar.
+class PrinterListView : public QTreeWidget {
+public:
+    using QTreeWidget::QTreeWidget;
+    QSize sizeHint() const override
+    {
+        int width = 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+        for (int column = 0; column < columnCount(); ++column)
+            width += columnWidth(column);
+        return {width, QTreeWidget::sizeHint().height()};
+    }
+};
 
 // Where each control's text comes from: a key of the language file or of the catalogue.
 enum class TextSource { Lang, Catalogue };
@@ -230,7 +249,7 @@ void T_frmMain_Label::FormCreate()
         listButtons->addWidget(button);
     listButtons->addStretch();
     listRow->addLayout(listButtons);
-    column->addLayout(listRow);
+    column->addLayout(listRow, 1);
 
     auto *scrollboxA = new QWidget(central);
     scrollboxA->setObjectName(QStringLiteral("scrollboxA"));
@@ -253,12 +272,13 @@ void T_frmMain_Label::FormCreate()
     createSysParaPage();
     pages_->addWidget(gpbFunction_);
     pages_->addWidget(sboxSysPara_);
-    column->addWidget(pages_);
+    column->addWidget(pages_, 1);
 
     auto *bottom = new QWidget(central);
     createBottomButtons(bottom);
     column->addWidget(bottom);
     setCentralWidget(central);
+    createMenus();
 
     connect(sbtnFunction_, &QToolButton::clicked, this, &T_frmMain_Label::sbtnFunctionClick);
     connect(sbtnSysPara_, &QToolButton::clicked, this, &T_frmMain_Label::sbtnSysParaClick);
@@ -270,7 +290,7 @@ void T_frmMain_Label::FormCreate()
 void T_frmMain_Label::createPrinterListArea(QWidget *column)
 {
     lblPrinterList_ = NamedLabel("lblPrinterList");
-    lvPrinterList_ = new QTreeWidget(column);
+    lvPrinterList_ = new PrinterListView(column);
     lvPrinterList_->setObjectName(QStringLiteral("lvPrinterList"));
     lvPrinterList_->setColumnCount(5);
     lvPrinterList_->setHeaderHidden(true);
@@ -417,6 +437,22 @@ void T_frmMain_Label::createBottomButtons(QWidget *row)
     connect(btnFWAllUpdate_, &QPushButton::clicked, this, [this] { MouseClick(QStringLiteral("btnFWAllUpdate")); });
 }
 
+void T_frmMain_Label::createMenus()
+{
+    mnuFile_ = menuBar()->addMenu(QString());
+    mnuFile_->setObjectName(QStringLiteral("mnuFile"));
+    mitemQuit_ = mnuFile_->addAction(QString());
+    mitemQuit_->setObjectName(QStringLiteral("mitemQuit"));
+    mitemQuit_->setShortcut(QKeySequence::Quit);
+    connect(mitemQuit_, &QAction::triggered, this, &QWidget::close);
+    mnuHelp_ = menuBar()->addMenu(QString());
+    mnuHelp_->setObjectName(QStringLiteral("mnuHelp"));
+    mitemAbout_ = mnuHelp_->addAction(QString());
+    mitemAbout_->setObjectName(QStringLiteral("mitemAbout"));
+    connect(mitemAbout_, &QAction::triggered, this, &T_frmMain_Label::mitemAboutClick);
+    mitemAbout_->setMenuRole(QAction::AboutRole);
+}
+
 void T_frmMain_Label::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
@@ -462,8 +498,28 @@ void T_frmMain_Label::FormShow()
         Tspl_PrinterDestroyWith(&handle);
         return status;
     });
+    restoreWindowGeometry();
     if (!map.ok)
         ShowInfo(map.text + QStringLiteral("(ERRNO:20200628_101601)"));
+}
+
+// The size and position the user left the window at; the first time, the size that shows the
+// printer list's columns and the function page.
+void T_frmMain_Label::restoreWindowGeometry()
+{
+    const QByteArray saved = QByteArray::fromBase64(TrelVar->ReadSysPm(WindowSection, GeometryKey).toLatin1());
+    if (!saved.isEmpty() && restoreGeometry(saved))
+        return;
+    layout()->activate();
+    const int missing = lvPrinterList_->sizeHint().width() - lvPrinterList_->width();
+    resize(size() + QSize(std::max(0, missing), 0));
+}
+
+void T_frmMain_Label::closeEvent(QCloseEvent *event)
+{
+    if (TrelVar && TrelVar->Oem)
+        TrelVar->WriteSysPm(WindowSection, GeometryKey, QString::fromLatin1(saveGeometry().toBase64()));
+    QMainWindow::closeEvent(event);
 }
 
 void T_frmMain_Label::fillLanguageEntries()
@@ -487,6 +543,10 @@ void T_frmMain_Label::captionControls()
                              CatalogueText(QStringLiteral("Lang_All_00210171_11")),
                              CatalogueText(QStringLiteral("Lang_All_00210217_12"))};
     setWindowTitle(MainWindowCaption(*TrelVar->Oem, texts));
+    mnuFile_->setTitle(LangText(QStringLiteral("FormMain_Label_mnuFile")));
+    mitemQuit_->setText(LangText(QStringLiteral("FormMain_Label_mitemQuit")));
+    mnuHelp_->setTitle(LangText(QStringLiteral("FormMain_Label_mnuHelp")));
+    mitemAbout_->setText(LangText(QStringLiteral("FormMain_Label_mitemAbout")));
     for (const ControlText &entry : ControlTexts) {
         const QString name = QString::fromLatin1(entry.control);
         if (auto *button = findChild<QAbstractButton *>(name))
@@ -525,12 +585,21 @@ void T_frmMain_Label::LoadPrinterList()
             lvPrinterList_->addTopLevelItem(
                 new QTreeWidgetItem({row.model, row.portWord, row.descriptor, row.notes, row.versionKey}));
     }
-    const int firstWidth = DevRealMarkerExists() ? 300 : 120;
-    const int widths[] = {firstWidth, 40, 140, 140};
-    for (int column = 0; column < 4; ++column)
-        lvPrinterList_->setColumnWidth(column, widths[column]);
+    fitListColumns();
     selectRow(std::clamp(rememberedRow_, 0, int(rows_.size()) - 1));
     lvPrinterListClick();
+}
+
+// Each column is as wide as its widest text, and never narrower than its design width.
+void T_frmMain_Label::fitListColumns()
+{
+    const int firstWidth = DevRealMarkerExists() ? 300 : 120;
+    const int widths[] = {firstWidth, 40, 140, 140, 0};
+    for (int column = 0; column < lvPrinterList_->columnCount(); ++column) {
+        lvPrinterList_->resizeColumnToContents(column);
+        lvPrinterList_->setColumnWidth(column, std::max(widths[column], lvPrinterList_->columnWidth(column)));
+    }
+    lvPrinterList_->updateGeometry();
 }
 
 void T_frmMain_Label::selectRow(int row)
@@ -590,7 +659,8 @@ void T_frmMain_Label::SetBtnPosi()
         button->move(SlotPosition(slot.row * 2 + slot.column, size));
         button->show();
     }
-    gpbFunction_->setFixedHeight(layout.rows * (FunctionButtonHeight + SlotRowGap) + 30);
+    // The page grows with the window; the window grows when the buttons need more room.
+    gpbFunction_->setMinimumHeight(layout.rows * (FunctionButtonHeight + SlotRowGap) + 30);
 
     const bool sysPara = ShowSysParaTab(selected_.basName);
     sbtnSysPara_->setVisible(sysPara);
@@ -601,7 +671,6 @@ void T_frmMain_Label::SetBtnPosi()
     btnLabelSensorPrintImage_->setVisible(
         CapabilityHolds(QStringLiteral("IsbtnLabelSensorPrintImage"), selected_.basName));
     btnMore_->setVisible(DebugMode);
-    adjustSize();
 }
 
 void T_frmMain_Label::enableDeleteButton()
@@ -799,6 +868,13 @@ void T_frmMain_Label::mitemGetPrtBasNameClick()
 {
     ShowInfo(QStringLiteral("Test - PrtDefName:") + selected_.defName + QStringLiteral(",PrtBasName:") +
              selected_.basName);
+}
+
+void T_frmMain_Label::mitemAboutClick()
+{
+    auto *about = new TfrmAbout(this);
+    about->setAttribute(Qt::WA_DeleteOnClose);
+    about->open();
 }
 
 void T_frmMain_Label::btnDFUClick()

@@ -9,6 +9,7 @@
 #include <QMap>
 
 struct CommandLine;
+class QAction;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -34,6 +35,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     struct LanguageEntry {
@@ -45,11 +47,14 @@ private:
     void createFunctionPage();
     void createSysParaPage();
     void createBottomButtons(QWidget *row);
+    void createMenus();
     void FormShow();
     void captionControls();
     void fillLanguageEntries();
 
+    void restoreWindowGeometry();
     void LoadPrinterList();
+    void fitListColumns();
     void selectRow(int row);
     void reselectRememberedRow();
     void lvPrinterListClick();
@@ -75,6 +80,7 @@ private:
     void openAfterPrologue(const QString &button, const SelectedModelContext &ctx);
     void btnDFUClick();
     void mitemGetPrtBasNameClick();
+    void mitemAboutClick();
 
     QPushButton *addButton(QWidget *parent, const char *objectName);
     QPushButton *functionButton(const QString &objectName) const;
@@ -100,6 +106,8 @@ private:
     QPushButton *btnLabelSensorPrintImage_ = nullptr, *btnDFU_ = nullptr, *btnDFU2_ = nullptr;
     QPushButton *btnFWAllUpdate_ = nullptr, *btnQuit_ = nullptr, *btnMore_ = nullptr;
     QMenu *PMenuMore_ = nullptr; // developer menu behind btnMore
+    QMenu *mnuFile_ = nullptr, *mnuHelp_ = nullptr;
+    QAction *mitemQuit_ = nullptr, *mitemAbout_ = nullptr;
 
     QPlainTextEdit *mmoInfo_ = nullptr;
     QLineEdit *edtInfo_PrtName_ = nullptr, *edtInfo_PrtVpid_ = nullptr, *txtLangID_ = nullptr;
