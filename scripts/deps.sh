@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need (only the missing ones).
+# Installs the Debian packages the build and the tests need (only the missing ones), and any
+# further packages named as arguments (./scripts/package asks for lintian).
 set -euo pipefail
 packages=(cmake ninja-build g++ ccache pkg-config qt6-base-dev qt6-base-dev-tools qt6-serialport-dev
-          libgtest-dev libgmock-dev libcli11-dev xvfb xauth)
+          libgtest-dev libgmock-dev libcli11-dev xvfb xauth
+          help2man librsvg2-bin desktop-file-utils appstream "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -7,11 +7,30 @@
 #include "ui/main/FormMain_Label.h"
 #include "ui/main/FormReceiptTest.h"
 #include <QApplication>
+#include <QTextStream>
+#include <QTimer>
+
+namespace {
+
+// With TREL_QUIT_AFTER_SHOW set, the program reports that its main window has been shown and
+// set up, then quits: the installation test starts the installed program this way.
+void QuitAfterShowWhenAsked(const QWidget &window)
+{
+    if (!qEnvironmentVariableIsSet("TREL_QUIT_AFTER_SHOW"))
+        return;
+    QTimer::singleShot(0, qApp, [&window] {
+        QTextStream(stdout) << "main window shown: " << window.windowTitle() << Qt::endl;
+        QApplication::quit();
+    });
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
     AppKind = 2;
     QApplication app(argc, argv);
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.trelutility.TrelUtility"));
     Messages::install(std::make_shared<WidgetMessages>());
     SetAppPath(QCoreApplication::applicationDirPath());
 
@@ -23,6 +42,7 @@ int main(int argc, char **argv)
     {
         T_frmMain_Label mainWindow(commandLine);
         mainWindow.show();
+        QuitAfterShowWhenAsked(mainWindow);
         exitCode = QApplication::exec();
     }
     ShutDownRoutine();
