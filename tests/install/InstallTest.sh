@@ -27,6 +27,7 @@ for path in bin/trel bin/trel-sim bin/trel-utility \
     share/icons/hicolor/scalable/apps/trel-utility.svg \
     share/icons/hicolor/16x16/apps/trel-utility.png share/icons/hicolor/256x256/apps/trel-utility.png \
     share/man/man1/trel.1.gz share/man/man1/trel-sim.1.gz share/man/man1/trel-utility.1.gz \
+    share/bash-completion/completions/trel \
     share/doc/trel/copyright share/doc/trel-utility/changelog.gz; do
   [ -s "$prefix/$path" ] || fail "the installation lacks $path"
 done
@@ -40,7 +41,8 @@ snapshot() { (cd "$prefix" && find . -printf '%p %s %T@\n' | sort); }
 installed=$(snapshot)
 bin=$prefix/bin
 
-"$bin/trel" ports >/dev/null || fail "trel ports exited $?"
+"$bin/trel" --help >"$work/help.txt" || fail "trel --help exited $?"
+grep -q "getval" "$work/help.txt" || fail "trel --help does not list the commands"
 
 "$bin/trel" caps Oak100 >"$work/caps.txt" || fail "trel caps Oak100 exited $?"
 # Both lines come from the shipped configuration under share/trel-utility/files/.

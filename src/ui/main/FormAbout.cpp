@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QtGlobal>
+#include <CLI/Version.hpp>
 
 QList<ShippedLibrary> ShippedLibraries()
 {
@@ -13,6 +14,7 @@ QList<ShippedLibrary> ShippedLibraries()
     return {
         {QStringLiteral("Qt Core, Gui, Widgets, Network"), qtVersion, lgpl},
         {QStringLiteral("Qt Serial Port"), qtVersion, lgpl},
+        {QStringLiteral("CLI11 (in trel)"), QStringLiteral(CLI11_VERSION), QStringLiteral("BSD 3-Clause")},
     };
 }
 
