@@ -6,9 +6,7 @@
 #include "core/Messages.h"
 #include "core/Pause.h"
 #include "core/mdlGlobal.h"
-#include "lang/Catalogue.h"
 #include "lang/LangText.h"
-#include "lang/SharedTexts.h"
 #include <QLocale>
 #include <algorithm>
 #include <map>
@@ -155,15 +153,14 @@ bool ResolveTarget(CliTarget target, CliContext &ctx)
     return true;
 }
 
-// Messages of the library functions in the chosen language, as the window shows them.
-void LoadMessageTexts(const QString &langId)
+// The language of messages: the library's texts (LangText) are read in it on demand. The
+// window's shared texts and catalogue are read only by the commands that run its functions.
+void ChooseMessageLanguage(const QString &langId)
 {
     ReadOptionIni();
     LangIniFile = QStringLiteral("UtilityForLabelLanguage.ini");
     LangID = langId.isEmpty() ? QString::fromLatin1(kEnglishLangId) : langId;
     ChooseLanguage();
-    LoadCatalogue();
-    LoadSharedTexts();
 }
 
 int RunChosen(const std::vector<ChosenCommand> &commands, const CLI::App &app, const CliOptions &options,
@@ -179,7 +176,7 @@ int RunChosen(const std::vector<ChosenCommand> &commands, const CLI::App &app, c
     if (!ResolveTarget(chosen->spec->target, ctx))
         return CliUsageError;
     Messages::install(std::make_shared<ConsoleMessages>(options.yes));
-    LoadMessageTexts(options.langId);
+    ChooseMessageLanguage(options.langId);
     if (chosen->spec->target != CliTarget::None)
         SetTimingMode(options.strictTiming ? TimingMode::Strict : TimingMode::Adaptive);
     return chosen->action(ctx);

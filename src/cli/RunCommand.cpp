@@ -6,6 +6,8 @@
 #include "comm/mdlPrinterLib.h"
 #include "core/mdlGlobal.h"
 #include "functions/FunctionDispatch.h"
+#include "lang/Catalogue.h"
+#include "lang/SharedTexts.h"
 
 namespace {
 
@@ -44,6 +46,9 @@ CliAction Run(CLI::App &command)
         ->check(CLI::IsMember(FunctionNames()));
     return [name](CliContext &ctx) {
         const ModelRun run(ToolType, OemCo);
+        // The functions report and ask with the window's texts.
+        LoadCatalogue();
+        LoadSharedTexts();
         const SelectedModel model = BindPrinterRow(ctx.printer);
         SelectedModelContext function;
         function.defName = model.defName;
