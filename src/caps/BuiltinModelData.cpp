@@ -200,6 +200,48 @@ QStringView groupModels(ModelGroup group)
         return u",Pinyon58,Pinyon80,Pinyon108,";
     case ModelGroup::SallowBrandedModels:
         return u",Merlin,";
+    case ModelGroup::HeronModels:
+    case ModelGroup::OakDplModels:
+        return u",Heron,";
+    case ModelGroup::SequoiaModels:
+        return u",Sequoia,";
+    case ModelGroup::IbisModels:
+        return u",Ibis,";
+    case ModelGroup::OakEplModels:
+        return u",Oak300,";
+    case ModelGroup::KeepTscModels:
+        return u",Ibis,Egret,";
+    case ModelGroup::OakHeadTypeModels:
+        return u",Oak200,Sequoia,Kestrel,Osprey,";
+    case ModelGroup::OakMacDisplayModels:
+        return u",Oak100R,Osprey,";
+    case ModelGroup::OakNoEthernetModels:
+    case ModelGroup::WithoutEthDhcpModels:
+    case ModelGroup::WithoutEthIpModels:
+    case ModelGroup::WithoutEthMaskModels:
+        return u",Oak200,Heron,Ibis,Sequoia,Egret,Merlin,";
+    case ModelGroup::WithoutEthGatewayModels:
+        return u",Oak200,Heron,Ibis,Sequoia,Egret,Merlin,Oak100R,";
+    case ModelGroup::OakNoSerialModels:
+    case ModelGroup::WithoutComBaudModels:
+    case ModelGroup::WithoutComWordLengthModels:
+    case ModelGroup::WithoutComParityModels:
+        return u",Osprey,Egret,";
+    case ModelGroup::WithoutComStopBitsModels:
+        return u",Osprey,Egret,Ibis,";
+    case ModelGroup::BeechPrintMethodModels:
+        return u",Beech,Oak200,Kestrel,";
+    case ModelGroup::BeechNoBluetoothModels:
+        return u",Beech-S,Egret,";
+    case ModelGroup::SpeedFourSingleModel:
+        return u",Redbud,";
+    case ModelGroup::SpeedSixBuiltinModels:
+        return u",Oak300,Kestrel,Merlin,Beech,Beech-S,Hazel,Hazel-C,Hazel-L,Sumac,Sumac-E,Sparrow,Beryl,Beryl-SF,"
+               u"Beryl-N,Swift,Spruce,Maple,Linden,Poplar,Cypress,Myrtle,Myrtle-BT,Larch,Peony,Oleander,";
+    case ModelGroup::SpeedFourCapModels:
+        return u",Acacia-BT,";
+    case ModelGroup::SpeedFourNamedModel:
+        return u",Holly-PW,";
     }
     return {};
 }

@@ -90,6 +90,32 @@ enum class ModelGroup {
     // printer map
     PineMappedModels, // library model "Pine" when nothing else maps them
     SallowBrandedModels,
+    // parameter windows of the key-value forms (listed model unless said otherwise)
+    HeronModels,           // the Oak-form model with DPL, print size, offsets and settings files
+    SequoiaModels,         // offset row in dots in two editions
+    IbisModels,            // fixed print method; "ESC" among the Beech form's command sets
+    OakEplModels,          // the EPL capability of the listed model
+    OakDplModels,          // the DPL capability of the listed model
+    KeepTscModels,         // base models whose "tsc" reply is shown as it stands
+    OakHeadTypeModels,     // print-head type choice
+    OakMacDisplayModels,   // the Ethernet MAC address is shown
+    OakNoEthernetModels,   // no Ethernet tab
+    OakNoSerialModels,     // no serial tab
+    WithoutEthDhcpModels,  // the eight "without" groups: one optional value each
+    WithoutEthIpModels,
+    WithoutEthMaskModels,
+    WithoutEthGatewayModels,
+    WithoutComBaudModels,
+    WithoutComWordLengthModels,
+    WithoutComStopBitsModels,
+    WithoutComParityModels,
+    BeechPrintMethodModels, // base models whose print method ("sw_ribbon") the Beech form sets
+    BeechNoBluetoothModels, // base models without Bluetooth settings in the Beech form
+    // speed list (tail test)
+    SpeedFourSingleModel,  // the single model with 4 besides the IPS4 list
+    SpeedSixBuiltinModels, // 25 models with 6 besides the IPS6 list
+    SpeedFourCapModels,    // the speed-4-cap capability: never more than 4
+    SpeedFourNamedModel,   // the named model also capped at 4
 };
 
 QString BuiltinModelGroup(ModelGroup group);

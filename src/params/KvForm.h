@@ -1,0 +1,46 @@
+#pragma once
+// The key-value transport of the parameter forms: reading one field is one getval of its key
+// decoded by its encoding; writing one field is one setval of its encoded value. The forms'
+// read and write sequences are lists of these calls in the printer's order plus their
+// special steps. The caller brackets the port (DevPrt_Open ... DevPrt_Release).
+#include "params/ParamForm.h"
+#include <QByteArray>
+#include <optional>
+
+class KvForm : public ParamForm {
+public:
+    using ParamForm::ParamForm;
+
+protected:
+    // getval of the field's key (after the status line when the form shows one), decoded into
+    // the field; returns the reply text. Nothing is sent for a field that does not transfer.
+    QString readField(const QString &name);
+    // getval of a key outside the fields, with the status line of captionKey (empty: none).
+    QString readKey(const QByteArray &key, const QString &captionKey = {});
+    // setval of the field's encoded value; nothing for a field that does not transfer or has
+    // no value to send (an empty edit, an address with an empty part, a caption not in its
+    // option list).
+    void writeField(const QString &name);
+
+    // The value a field would send, as text; nullopt when it sends nothing.
+    std::optional<QString> encoded(const FieldSpec &spec) const;
+    void decode(const FieldSpec &spec, const QString &reply);
+
+    // The key of a field (forms whose key depends on the printer override this).
+    virtual QByteArray keyOf(const FieldSpec &spec) const { return spec.at.key; }
+    // Dots fields: printer dots to the shown value and back (the form's unit).
+    virtual QString dotsToShown(int dots) const { return QString::number(dots); }
+    virtual int shownToDots(int shown) const { return shown; }
+    // OptionName fields: the option list a reply is looked up in, and the one written from.
+    virtual QStringList readOptions(const FieldSpec &spec) const;
+    virtual QStringList writeOptions(const FieldSpec &spec) const { return readOptions(spec); }
+
+    bool statusLines = false; // the form shows "Reading ..." before each value
+    // Whether the field is sent as typed (setval without lower-casing).
+    static bool sentRaw(const FieldSpec &spec) { return spec.encoding == Encoding::RawText; }
+
+private:
+    void status(const QString &captionKey) const;
+    void decodeWord(const FieldSpec &spec, FieldState &value, const QString &reply) const;
+    void decodeParts(const FieldSpec &spec, FieldState &value, const QString &reply) const;
+};

@@ -1,0 +1,103 @@
+#pragma once
+// A parameter form without widgets: its field descriptions, the current value of every field
+// and the form's rules. A window (src/ui/params) mirrors the values into its controls and
+// reports the user's edits back through setFromWindow; `trel params` reads and writes the
+// same values by name. Both run the same read and write sequences, so they send the same bytes.
+//
+// Life of a form: construct with the printer's FormContext; open() (what creation and showing
+// do: reads made before the window shows, lists, visibility); read(); edits; write().
+#include "params/ComboFunctions.h"
+#include "params/FieldSpec.h"
+#include "params/FormContext.h"
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
+
+// The value of one field as its control holds it.
+struct FieldState {
+    Choice choice;     // Combo, Radio
+    QString text;      // Edit
+    QStringList parts; // Address, ReadOnlyParts
+    bool visible = true;
+    bool enabled = true;
+};
+
+// What the window shows for a form outside its fields.
+struct FormObserver {
+    std::function<void(const QString &fieldName)> fieldChanged; // a field's items, value or state
+    std::function<void(const QString &text)> status;            // the status line
+};
+
+class ParamForm {
+public:
+    explicit ParamForm(FormContext context) : context_(std::move(context)) {}
+    virtual ~ParamForm() = default;
+    ParamForm(const ParamForm &) = delete;
+    ParamForm &operator=(const ParamForm &) = delete;
+
+    virtual QString className() const = 0;
+    // Creation and showing: what the form reads before it shows (the port is open as the
+    // dispatch left it), its lists and which fields show.
+    virtual void open() = 0;
+    // The read sequence; false when the port did not open (its box has been shown).
+    virtual bool read() = 0;
+    // The check of the set button: the language key of the refusal, empty when it may send.
+    virtual QString refusal() const { return {}; }
+    // The write sequence of the set button (call only when refusal() is empty).
+    virtual void write() = 0;
+
+    const FormContext &context() const { return context_; }
+    const std::vector<FieldSpec> &fields() const { return fields_; }
+    const FieldSpec *spec(const QString &name) const;
+    const FieldState &state(const QString &name) const;
+    bool transfers(const QString &name) const; // read and written for this printer
+    // The value as the window shows it: the item text, the edit text, parts joined by their
+    // separator ("." or ":").
+    QString displayValue(const QString &name) const;
+
+    // A user's edit from the window: stores it and runs the field's change rule.
+    void setFromWindow(const QString &name, const FieldState &state);
+    // Stores a value as loading a settings file does: no change rule runs.
+    void assign(const QString &name, const FieldState &state);
+    // After a settings file was loaded: the rules that follow a load.
+    virtual void settingsLoaded() {}
+    // The range of a number field for this printer.
+    virtual std::pair<int, int> rangeOf(const FieldSpec &spec) const { return {spec.min, spec.max}; }
+    // The edit's text after leaving it: empty becomes "0", numbers are clamped to the range.
+    virtual QString leaveEdit(const FieldSpec &spec, const QString &text) const;
+    // Whether the field holds a value of the printer (shown by `trel params`, exported).
+    bool isSetting(const QString &name) const;
+    // A value typed by a user outside the window (`trel params set`, a settings file): a combo
+    // by its caption (letter case ignored) or "#INDEX", an edit as typed, an address as
+    // "a.b.c.d". Refused with a message when the field is unknown, hidden, disabled or read
+    // only, or the value does not fit; otherwise stored as leaving the control would, and
+    // the change rule runs.
+    std::optional<QString> setFromUser(const QString &name, const QString &value);
+
+    void setObserver(FormObserver observer) { observer_ = std::move(observer); }
+
+protected:
+    FieldState &mutableState(const QString &name);
+    void changed(const QString &name) const;
+    void showStatus(const QString &text) const;
+    // Fills fixed items, applies the shown and enabled rules.
+    void applyDescriptions(std::vector<FieldSpec> fields);
+    // The change rule of a field edited by the user.
+    virtual void userChanged(const QString &name) { (void)name; }
+
+private:
+    std::optional<QString> setChoiceFromUser(const FieldSpec &spec, FieldState &state, const QString &value);
+    std::optional<QString> setPartsFromUser(const FieldSpec &spec, FieldState &state, const QString &value);
+    std::optional<QString> setTextFromUser(const FieldSpec &spec, FieldState &state, const QString &value);
+
+    FormContext context_;
+    std::vector<FieldSpec> fields_;
+    std::map<QString, FieldState> states_;
+    FormObserver observer_;
+};
+
+// The separator a field's parts are shown with ("." for addresses, ":" for MAC addresses).
+QString PartsSeparator(const FieldSpec &spec);

@@ -1,0 +1,141 @@
+#include "params/SettingsFile.h"
+#include "core/IniFile.h"
+#include "lang/LangText.h"
+#include <QFileInfo>
+
+namespace {
+
+const QString ParamsSection = QStringLiteral("params");
+const QString SourceSection = QStringLiteral("source");
+
+struct ControlRef {
+    const FieldSpec *field = nullptr;
+    int part = -1; // -1: the whole control
+};
+
+ControlRef FindControl(const ParamForm &form, const QString &key)
+{
+    for (const FieldSpec &field : form.fields()) {
+        if (field.objectName == key && field.parts == 0)
+            return {&field, -1};
+        for (int part = 0; part < field.parts; ++part) {
+            if (field.partName(part) == key)
+                return {&field, part};
+        }
+    }
+    return {};
+}
+
+QString ControlValue(const ParamForm &form, const ControlRef &control)
+{
+    const FieldState &state = form.state(control.field->name);
+    if (control.part >= 0)
+        return state.parts.value(control.part);
+    if (control.field->kind == FieldKind::Edit)
+        return state.text;
+    return QString::number(state.choice.index);
+}
+
+std::optional<QString> LoadControl(ParamForm &form, const ControlRef &control, const IniFile &ini, const QString &key)
+{
+    FieldState state = form.state(control.field->name);
+    const QString value = ini.value(ParamsSection, key);
+    if (control.part >= 0) {
+        state.parts[control.part] = value;
+    } else if (control.field->kind == FieldKind::Edit) {
+        state.text = value;
+    } else {
+        bool ok = false;
+        const int index = value.toInt(&ok);
+        // -1 is a box with nothing selected, as a read that found nothing leaves it.
+        if (!ini.hasKey(ParamsSection, key) || !ok || index < -1 || index >= state.choice.items.size())
+            return QStringLiteral("[params] %1: \"%2\" is not an item number from -1 to %3")
+                .arg(key, value)
+                .arg(state.choice.items.size() - 1);
+        state.choice.index = index;
+    }
+    form.assign(control.field->name, state);
+    return std::nullopt;
+}
+
+} // namespace
+
+QString StoredFileNameError(const QString &name)
+{
+    if (name.toLocal8Bit().size() > 32)
+        return LangText(QStringLiteral("_Err_FileNameLength")).replace(QStringLiteral("%d"), QStringLiteral("33"));
+    if (name.contains(QLatin1Char(' ')))
+        return LangText(QStringLiteral("msgASCIIFileName"));
+    return {};
+}
+
+bool SaveControlSettings(const ParamForm &form, const QString &path, const QStringList &keys)
+{
+    bool saved = true;
+    for (const QString &key : keys) {
+        const ControlRef control = FindControl(form, key);
+        if (control.field)
+            saved = IniWriteString(path, ParamsSection, key, ControlValue(form, control)) && saved;
+    }
+    return saved;
+}
+
+std::optional<QString> LoadControlSettings(ParamForm &form, const QString &path, const QStringList &keys)
+{
+    const std::optional<IniFile> ini = IniFile::tryLoad(path);
+    if (!ini || !QFileInfo::exists(path))
+        return QStringLiteral("%1: cannot be read").arg(path);
+    for (const QString &key : keys) {
+        const ControlRef control = FindControl(form, key);
+        if (!control.field)
+            continue;
+        if (auto failure = LoadControl(form, control, *ini, key))
+            return failure;
+    }
+    form.settingsLoaded();
+    return std::nullopt;
+}
+
+std::optional<QString> ExportSettings(const ParamForm &form, const QString &path)
+{
+    IniFile ini;
+    ini.setValue(SourceSection, QStringLiteral("model"), form.context().defName);
+    ini.setValue(SourceSection, QStringLiteral("form"), form.className());
+    for (const FieldSpec &field : form.fields()) {
+        if (form.isSetting(field.name) && field.kind != FieldKind::ReadOnlyParts)
+            ini.setValue(ParamsSection, field.name, form.displayValue(field.name));
+    }
+    if (!ini.save(path))
+        return QStringLiteral("%1: cannot be written").arg(path);
+    return std::nullopt;
+}
+
+std::optional<QString> ImportSettings(ParamForm &form, const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        return QStringLiteral("%1: no such file").arg(path);
+    const std::optional<IniFile> ini = IniFile::tryLoad(path);
+    if (!ini)
+        return QStringLiteral("%1: cannot be read").arg(path);
+    const QString madeFor = ini->value(SourceSection, QStringLiteral("form"));
+    if (madeFor != form.className())
+        return QStringLiteral("%1 was made for %2 (model %3), this printer uses %4; nothing was sent")
+            .arg(path, madeFor.isEmpty() ? QStringLiteral("no form") : madeFor,
+                 ini->value(SourceSection, QStringLiteral("model")), form.className());
+    const QStringList names = ini->keys(ParamsSection);
+    if (names.isEmpty())
+        return QStringLiteral("%1: no [params] entries").arg(path);
+    for (const QString &name : names) {
+        if (!form.spec(name))
+            return QStringLiteral("%1: %2 is not a setting of %3").arg(path, name, form.className());
+    }
+    // Apply in the form's own order, so a rule that refills lists (the command set) runs
+    // before the values it would reset.
+    for (const FieldSpec &field : form.fields()) {
+        if (!names.contains(field.name))
+            continue;
+        if (auto refusal = form.setFromUser(field.name, ini->value(ParamsSection, field.name)))
+            return path + QStringLiteral(": ") + *refusal;
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,32 @@
+#pragma once
+// Settings files of the parameter forms.
+//
+// The control file (Heron's save and load buttons): section "params", one key per control
+// named as the control, combo boxes and radio groups by item index, edits by text.
+//
+// The settings file of `trel params export` / `import`: section "params" with the stable field
+// names and the values as `trel params show` prints them, and section "source" naming the
+// model and the form it was made for, so one file can be applied to a fleet of printers.
+#include "params/ParamForm.h"
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The stored-file name rule: a name (without its folder) longer than 32 bytes in the 8-bit
+// encoding is refused with "_Err_FileNameLength" (given 33), one with a space with
+// "msgASCIIFileName". Returns the refusal text, empty when the name is fine.
+QString StoredFileNameError(const QString &name);
+
+// Writes every key in order, one INI write each; false when a write failed.
+bool SaveControlSettings(const ParamForm &form, const QString &path, const QStringList &keys);
+// Reads every key in order into its control (no change rules run; the form's load rules run at
+// the end). A missing, non-numeric or out-of-range item index stops the load with a message;
+// controls already loaded keep their new values.
+std::optional<QString> LoadControlSettings(ParamForm &form, const QString &path, const QStringList &keys);
+
+// `trel params export`: every setting the form shows, and where it came from.
+std::optional<QString> ExportSettings(const ParamForm &form, const QString &path);
+// `trel params import`: the file's form and names are checked first, then each value as
+// `trel params set` takes it; a file made for another form or with a bad entry gives the
+// message (the caller then sends nothing).
+std::optional<QString> ImportSettings(ParamForm &form, const QString &path);
