@@ -6,6 +6,7 @@
 #include "ui/common/WidgetMessages.h"
 #include "ui/main/FormMain_Label.h"
 #include "ui/main/FormReceiptTest.h"
+#include "ui/params/ParamWindows.h"
 #include <QApplication>
 #include <QTextStream>
 #include <QTimer>
@@ -38,6 +39,7 @@ int main(int argc, char **argv)
     StartUpRoutine(commandLine);
     CreateGlobalObjects(commandLine);
     RegisterReceiptTestWindow();
+    RegisterParameterWindows();
     int exitCode = 0;
     {
         T_frmMain_Label mainWindow(commandLine);

@@ -93,7 +93,7 @@ bool BeechForm::releaseTabShown() const
     return context().supported(CatalogueCode::BeechSecondTab);
 }
 
-void BeechForm::open()
+void BeechForm::prepare()
 {
     const FormContext &c = context();
     fillCommandSets(c.baseEndsIn(QStringLiteral("HaveEPL")), false, c.baseIn(ModelGroup::IbisModels));

@@ -9,7 +9,7 @@ public:
     explicit BeechForm(FormContext context);
 
     QString className() const override { return QStringLiteral("T_frmParaSet_Beech"); }
-    void open() override; // lists and visibility; nothing is read before the window shows
+    void prepare() override; // nothing is read before the window shows
     // DevPrt_Open, "version", "ppl", the settings in the printer's order, DevPrt_Release.
     bool read() override;
     QString refusal() const override;

@@ -233,9 +233,13 @@ std::pair<int, int> OakForm::rangeOf(const FieldSpec &spec) const
     return KvLabelForm::rangeOf(spec);
 }
 
-void OakForm::open()
+void OakForm::createRead()
 {
     dpi_ = KvGetVal(KvKey::Dpi);
+}
+
+void OakForm::prepare()
+{
     const FormContext &c = context();
     fillCommandSets(c.listedIn(ModelGroup::OakEplModels) || c.baseHas(QStringLiteral("HaveEPL")),
                     c.listedIn(ModelGroup::OakDplModels), false);

@@ -9,9 +9,7 @@ public:
     explicit OakForm(FormContext context);
 
     QString className() const override { return QStringLiteral("T_frmParaSet_Oak"); }
-    // Creation: "dpi" is read on the port the dispatch left open; then the lists and the
-    // fields' visibility.
-    void open() override;
+    void prepare() override;
     // The read sequence, bracketed by DevPrt_Open and DevPrt_Release.
     bool read() override;
     // "_Err_BTPWD_Len" when the Bluetooth PIN is offered and is not 4 characters long.
@@ -37,6 +35,8 @@ public:
     static QByteArray DplTearOffCommand(const QString &controlCodes, int value);
 
 protected:
+    // Creation reads "dpi" on the port the dispatch left open.
+    void createRead() override;
     void userChanged(const QString &name) override;
     QString dotsToShown(int dots) const override;
     int shownToDots(int shown) const override;

@@ -40,8 +40,14 @@ public:
 
     virtual QString className() const = 0;
     // Creation and showing: what the form reads before it shows (the port is open as the
-    // dispatch left it), its lists and which fields show.
-    virtual void open() = 0;
+    // dispatch left it), then prepare().
+    void open()
+    {
+        createRead();
+        prepare();
+    }
+    // The lists and which fields show; no printer exchange (`trel params list` stops here).
+    virtual void prepare() = 0;
     // The read sequence; false when the port did not open (its box has been shown).
     virtual bool read() = 0;
     // The check of the set button: the language key of the refusal, empty when it may send.
@@ -80,6 +86,8 @@ public:
     void setObserver(FormObserver observer) { observer_ = std::move(observer); }
 
 protected:
+    // Reads made when the window is created, before it shows.
+    virtual void createRead() {}
     FieldState &mutableState(const QString &name);
     void changed(const QString &name) const;
     void showStatus(const QString &text) const;

@@ -84,6 +84,16 @@ protected:
         return printer->received();
     }
 
+    // What the printer received once it ends with tail (or two seconds passed).
+    QByteArray receivedThrough(const QByteArray &tail) const
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!printer->received().endsWith(tail) && timer.elapsed() < 2000)
+            QThread::msleep(5);
+        return printer->received();
+    }
+
     ShippedModelData data;
     RealPrinterLibraries libraries;
     MessagesRecorder messages;

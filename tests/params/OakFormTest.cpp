@@ -95,14 +95,14 @@ TEST_F(OakFormTest, HeronInDplShowsMillimetresAndSendsTheTearOffAsADplCommand)
     ASSERT_FALSE(form->setFromUser(QStringLiteral("tear_off"), QStringLiteral("-200")));
     ASSERT_FALSE(form->setFromUser(QStringLiteral("print_width"), QStringLiteral("100")));
     form->write();
-    const QByteArray written = received(1);
+    const QByteArray written = receivedThrough(DoLine("reset_printer"));
     EXPECT_TRUE(written.contains(SetLine("ppl", "dpl")));
     EXPECT_TRUE(written.contains(SetLine("print_width", "1180") + SetLine("print_height", "1180") +
                                  DoLine("demo_logic_area") + SetLine("demo_star_y", "24") +
                                  SetLine("demo_star_x", "-12")));
     const QByteArray tail = SetLine("print_mode", "tear") + QByteArray("\x02KcPJ-200\r\n") + DoLine("save_param") +
                             DoLine("reset_printer");
-    EXPECT_TRUE(received(written.size() + 1).endsWith(tail)) << printer->received().right(120).toStdString();
+    EXPECT_TRUE(written.endsWith(tail)) << written.right(120).toStdString();
     EXPECT_FALSE(printer->received().contains("tear_off"));
 }
 
@@ -128,7 +128,7 @@ TEST_F(OakFormTest, AddressesGoOutOnlyWithDhcpOffAndAllFourParts)
     form->setFromWindow(QStringLiteral("gateway"), gateway);
     printer->clearReceived();
     form->write();
-    const QByteArray sent = received(1);
+    const QByteArray sent = receivedThrough(DoLine("reset_printer"));
     EXPECT_TRUE(sent.contains(SetLine("eth_dhcp", "off") + SetLine("eth_ip", "192.168.1.20.") +
                               SetLine("eth_mask", "255.255.255.0.") + SetLine("heat_adj", "0")));
     EXPECT_FALSE(sent.contains("eth_gateway"));
@@ -198,7 +198,7 @@ TEST_F(OakFormTest, MerlinReadsAndSetsTheReleaseRowAndTheDotsOffset)
     ASSERT_FALSE(form->setFromUser(QStringLiteral("column_offset_dots"), QStringLiteral("-256")));
     printer->clearReceived();
     form->write();
-    const QByteArray sent = received(1);
+    const QByteArray sent = receivedThrough(DoLine("reset_printer"));
     EXPECT_TRUE(sent.contains(DoLine("demo_logic_area") + SetLine("demo_star_x", "-256")));
     EXPECT_TRUE(sent.contains(SetLine("tear_off", "0") + SetLine("stickers_times", "0") + DoLine("save_param")));
 }

@@ -1,0 +1,62 @@
+#include "ui/params/FormParaSet_Beech.h"
+#include "lang/LangText.h"
+#include "ui/common/LangFont.h"
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+
+namespace {
+
+std::vector<PagePlacement> BeechPages()
+{
+    const auto page = [](const char *name, const char *tab, const char *tabKey, const char *group = "",
+                         const char *groupKey = "") {
+        return PagePlacement{QString::fromLatin1(name), QString::fromLatin1(tab), QString::fromLatin1(tabKey),
+                             QString::fromLatin1(group), QString::fromLatin1(groupKey)};
+    };
+    return {page("settings", "tabSettings", "_ParaSet"),
+            page("language", "tabSettings", "_ParaSet", "gpbLanguage", "FormParaSet_Ivy_gpbLanguage"),
+            page("other", "tabSettings", "_ParaSet", "gpbOther", "FormParaSet_Ivy_gpbOther"),
+            page("bluetooth", "tabSettings", "_ParaSet", "gpbBluetooth", "_BTSet"),
+            page("ethernet", "tabSettings", "_ParaSet", "gpbEthernetSetting", "FormParaSet_Ivy_gpbEthernetSetting"),
+            page("serial", "tabSettings", "_ParaSet", "gpbCOMPortSet", "FormParaSet_Ivy_gpbCOMPortSet"),
+            PagePlacement{QStringLiteral("release"), QStringLiteral("tabRelease"), QStringLiteral("_ParaSet"), {}, {},
+                          true}};
+}
+
+} // namespace
+
+T_frmParaSet_Beech::T_frmParaSet_Beech(QWidget *parent, FormContext context)
+    : ParamWindow(std::make_unique<BeechForm>(std::move(context)), QStringLiteral("T_frmParaSet_Beech"), parent)
+{
+    setWindowTitle(LangText(QStringLiteral("_ParaSet")));
+    beech().open();
+    build(BeechPages());
+    btnLoad->hide();
+    btnSave->hide();
+    statusBar->hide();
+    group(QStringLiteral("gpbBluetooth"))->setTitle(LangText(QStringLiteral("_BTSet")) + QStringLiteral(" (") +
+                                                      LangText(QStringLiteral("_Optional")) + QLatin1Char(')'));
+    if (QLabel *tip = findChild<QLabel *>(QStringLiteral("tip_txtTearOff")))
+        tip->setObjectName(QStringLiteral("Label3"));
+    ApplyLangFont(this);
+    // The window shows first, then reads, so the user sees it while the printer answers.
+    QTimer::singleShot(0, this, &T_frmParaSet_Beech::readPrinter);
+}
+
+QString T_frmParaSet_Beech::rangeTip(const FieldSpec &spec, int min, int max) const
+{
+    if (spec.name == QLatin1String("tear_off"))
+        return QString::number(min) + QStringLiteral("~+") + QString::number(max);
+    return ParamWindow::rangeTip(spec, min, max);
+}
+
+void T_frmParaSet_Beech::readPrinter()
+{
+    setButtonsEnabled(false);
+    beech().read();
+    showAllFields();
+    setButtonsEnabled(true);
+}

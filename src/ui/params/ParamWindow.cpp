@@ -1,0 +1,423 @@
+#include "ui/params/ParamWindow.h"
+#include "core/mdlGlobal.h"
+#include "lang/LangText.h"
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTabWidget>
+
+namespace {
+
+// The label of a control: "cmbDensity" and "txtTearOff" are labelled "lblDensity" and
+// "lblTearOff"; other controls get "lbl" before their name.
+QString LabelName(const QString &objectName)
+{
+    for (const char *prefix : {"cmb", "txt"}) {
+        if (objectName.startsWith(QLatin1String(prefix)))
+            return QStringLiteral("lbl") + objectName.mid(3);
+    }
+    return QStringLiteral("lbl") + objectName;
+}
+
+} // namespace
+
+ParamWindow::ParamWindow(std::unique_ptr<ParamForm> form, const QString &objectName, QWidget *parent)
+    : QDialog(parent), form_(std::move(form))
+{
+    setObjectName(objectName);
+    form_->setObserver({[this](const QString &name) { showField(name); }, [this](const QString &text) { setStatus(text); }});
+}
+
+ParamWindow::~ParamWindow()
+{
+    form_->setObserver({});
+}
+
+ParamWindow::Container ParamWindow::containerFor(const PagePlacement &placement)
+{
+    if (placement.rows) {
+        if (!rowsPage_) {
+            rowsPage_ = new QWidget;
+            rowsPage_->setObjectName(placement.tabObjectName);
+            rowsPage_->setMinimumHeight(120);
+            tabs_->addTab(rowsPage_, LangText(placement.tabCaptionKey));
+        }
+        return {nullptr, nullptr, nullptr, rowsPage_};
+    }
+    if (!tabColumns_.count(placement.tabObjectName)) {
+        auto *page = new QWidget;
+        page->setObjectName(placement.tabObjectName);
+        auto *columns = new QHBoxLayout(page);
+        auto *left = new QVBoxLayout;
+        auto *rows = new QFormLayout;
+        left->addLayout(rows);
+        auto *right = new QVBoxLayout;
+        columns->addLayout(left, 3);
+        columns->addLayout(right, 2);
+        left->addStretch();
+        right->addStretch();
+        tabs_->addTab(page, LangText(placement.tabCaptionKey));
+        tabPages_[placement.tabObjectName] = page;
+        tabColumns_[placement.tabObjectName] = {rows, right, left};
+    }
+    const Container tab = tabColumns_[placement.tabObjectName];
+    if (placement.groupObjectName.isEmpty())
+        return tab;
+    if (!groups_.count(placement.groupObjectName)) {
+        auto *box = new QGroupBox(LangText(placement.groupCaptionKey));
+        box->setObjectName(placement.groupObjectName);
+        new QFormLayout(box);
+        groups_[placement.groupObjectName] = box;
+        tab.column->insertWidget(tab.column->count() - 1, box);
+    }
+    return {qobject_cast<QFormLayout *>(groups_[placement.groupObjectName]->layout()), tab.radios, tab.column};
+}
+
+void ParamWindow::build(const std::vector<PagePlacement> &pages)
+{
+    tabs_ = new QTabWidget;
+    tabs_->setObjectName(QStringLiteral("PageControl1"));
+    for (const FieldSpec &spec : form_->fields()) {
+        for (const PagePlacement &placement : pages) {
+            if (placement.page == spec.page) {
+                addField(spec, containerFor(placement));
+                break;
+            }
+        }
+    }
+    btnSet = new QPushButton(LangText(QStringLiteral("_Set")));
+    btnSet->setObjectName(QStringLiteral("btnSet"));
+    btnClose = new QPushButton(LangText(QStringLiteral("_Close")));
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    btnLoad = new QPushButton(LangText(QStringLiteral("Lang00010026")));
+    btnLoad->setObjectName(QStringLiteral("btnLoad"));
+    btnSave = new QPushButton(LangText(QStringLiteral("Lang00010027")));
+    btnSave->setObjectName(QStringLiteral("btnSave"));
+    statusBar = new QStatusBar;
+    statusBar->setObjectName(QStringLiteral("StatusBarA"));
+    statusBar->setSizeGripEnabled(false);
+    connect(btnSet, &QPushButton::clicked, this, &ParamWindow::setClicked);
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(btnLoad);
+    buttons->addWidget(btnSave);
+    buttons->addStretch();
+    buttons->addWidget(btnSet);
+    buttons->addWidget(btnClose);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(tabs_);
+    layout->addLayout(buttons);
+    layout->addWidget(statusBar);
+    showAllFields();
+}
+
+QLineEdit *ParamWindow::makeEdit(const FieldSpec &spec, const QString &objectName, CharRule rule, int maxLength)
+{
+    auto *edit = new QLineEdit;
+    edit->setObjectName(objectName);
+    if (maxLength > 0)
+        edit->setMaxLength(maxLength);
+    editRules_[edit] = rule;
+    edit->installEventFilter(this);
+    connect(edit, &QLineEdit::editingFinished, this, [this, name = spec.name] { editLeft(name); });
+    return edit;
+}
+
+void ParamWindow::addField(const FieldSpec &spec, const Container &container)
+{
+    Controls controls;
+    QWidget *control = nullptr;
+    switch (spec.kind) {
+    case FieldKind::Combo:
+        controls.combo = new QComboBox;
+        controls.combo->setObjectName(spec.objectName);
+        control = controls.combo;
+        connect(controls.combo, &QComboBox::activated, this, [this, name = spec.name] {
+            FieldState state = form_->state(name);
+            readControls(name, state);
+            form_->setFromWindow(name, state);
+        });
+        break;
+    case FieldKind::Radio: {
+        controls.radio = new QGroupBox(LangText(spec.captionKey));
+        controls.radio->setObjectName(spec.objectName);
+        controls.buttons = new QButtonGroup(controls.radio);
+        auto *column = new QVBoxLayout(controls.radio);
+        const QStringList &items = form_->state(spec.name).choice.items;
+        for (int i = 0; i < items.size(); ++i) {
+            auto *button = new QRadioButton(items[i]);
+            button->setObjectName(spec.objectName + QStringLiteral("_") + QString::number(i));
+            controls.buttons->addButton(button, i);
+            column->addWidget(button);
+        }
+        connect(controls.buttons, &QButtonGroup::idClicked, this, [this, name = spec.name] {
+            FieldState state = form_->state(name);
+            readControls(name, state);
+            form_->setFromWindow(name, state);
+        });
+        container.radios->insertWidget(container.radios->count() - 1, controls.radio);
+        controls_[spec.name] = controls;
+        return;
+    }
+    case FieldKind::Edit:
+        controls.edit = makeEdit(spec, spec.objectName, spec.chars, spec.maxLength);
+        control = controls.edit;
+        break;
+    case FieldKind::Address:
+    case FieldKind::ReadOnlyParts: {
+        control = new QWidget;
+        auto *row = new QHBoxLayout(control);
+        row->setContentsMargins(0, 0, 0, 0);
+        for (int part = 0; part < spec.parts; ++part) {
+            QLineEdit *edit = makeEdit(spec, spec.partName(part), CharRule::Digits, spec.maxLength);
+            if (spec.kind == FieldKind::ReadOnlyParts) {
+                edit->setReadOnly(true);
+                edit->setMaxLength(2);
+            }
+            edit->setMaximumWidth(48);
+            controls.parts << edit;
+            row->addWidget(edit);
+            if (part + 1 < spec.parts)
+                row->addWidget(new QLabel(PartsSeparator(spec)));
+        }
+        row->addStretch();
+        break;
+    }
+    }
+    if (spec.isNumber()) {
+        controls.tip = new QLabel(rangeTip(spec, spec.min, spec.max));
+        controls.tip->setObjectName(QStringLiteral("tip_") + spec.objectName);
+        auto *holder = new QWidget;
+        auto *row = new QHBoxLayout(holder);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->addWidget(control);
+        row->addWidget(controls.tip);
+        control = holder;
+    }
+    controls.label = new QLabel(spec.captionKey.isEmpty() ? QString() : LangText(spec.captionKey));
+    controls.label->setObjectName(LabelName(spec.objectName));
+    if (container.panel)
+        addRow(spec, container.panel, control, controls);
+    else
+        container.rows->addRow(controls.label, control);
+    controls_[spec.name] = controls;
+}
+
+void ParamWindow::addRow(const FieldSpec &spec, QWidget *panel, QWidget *control, Controls &controls)
+{
+    constexpr int left = 12, labelWidth = 180, controlWidth = 260;
+    controls.label->setParent(panel);
+    controls.label->setGeometry(left, 0, labelWidth, control->sizeHint().height());
+    control->setParent(panel);
+    control->setGeometry(left + labelWidth, 0, controlWidth, control->sizeHint().height());
+    auto row = std::make_unique<TObj_Ult_PrtPara>();
+    row->name = LangText(spec.captionKey);
+    row->height = control->sizeHint().height();
+    row->AddControl(controls.label);
+    row->AddControl(control);
+    rowFields_[&rowManager_.AddRow(std::move(row))] = spec.name;
+}
+
+void ParamWindow::arrangeRows()
+{
+    if (!rowsPage_)
+        return;
+    for (const auto &row : rowManager_.rows())
+        row->visible = form_->state(rowFields_[row.get()]).visible;
+    constexpr int top = 12;
+    rowManager_.Arrange(top);
+    tabs_->setTabVisible(tabs_->indexOf(rowsPage_), rowManager_.arrangedCount() > 0 || IsDebugMode());
+}
+
+void ParamWindow::readControls(const QString &name, FieldState &state) const
+{
+    const auto found = controls_.find(name);
+    if (found == controls_.end())
+        return;
+    const Controls &c = found->second;
+    if (c.combo)
+        state.choice.index = c.combo->currentIndex();
+    if (c.buttons)
+        state.choice.index = c.buttons->checkedId();
+    if (c.edit)
+        state.text = c.edit->text();
+    for (int part = 0; part < c.parts.size(); ++part)
+        state.parts[part] = c.parts[part]->text();
+}
+
+void ParamWindow::editLeft(const QString &name)
+{
+    const FieldSpec *spec = form_->spec(name);
+    FieldState state = form_->state(name);
+    readControls(name, state);
+    if (spec->kind == FieldKind::Edit) {
+        if (!TextFitsRule(spec->chars, state.text))
+            state.text = form_->state(name).text; // pasted text the edit does not take
+        else if (spec->isNumber())
+            state.text = form_->leaveEdit(*spec, state.text);
+    }
+    if (spec->kind == FieldKind::Address) {
+        for (QString &part : state.parts) {
+            if (!TextFitsRule(CharRule::Digits, part))
+                part.clear();
+            if (part.isEmpty())
+                part = QStringLiteral("0");
+        }
+    }
+    form_->setFromWindow(name, state);
+}
+
+void ParamWindow::showField(const QString &name)
+{
+    const auto found = controls_.find(name);
+    if (found == controls_.end())
+        return;
+    const Controls &c = found->second;
+    const FieldState &state = form_->state(name);
+    const QList<QWidget *> widgets = [&] {
+        QList<QWidget *> list{c.combo, c.radio, c.edit, c.label, c.tip};
+        for (QLineEdit *part : c.parts)
+            list << part;
+        list.removeAll(nullptr);
+        return list;
+    }();
+    for (QWidget *widget : widgets)
+        widget->setVisible(state.visible);
+    if (c.combo) {
+        const QSignalBlocker block(c.combo);
+        QStringList current;
+        for (int i = 0; i < c.combo->count(); ++i)
+            current << c.combo->itemText(i);
+        if (current != state.choice.items) {
+            c.combo->clear();
+            c.combo->addItems(state.choice.items);
+        }
+        c.combo->setCurrentIndex(state.choice.index);
+        c.combo->setEnabled(state.enabled);
+    }
+    if (c.buttons) {
+        const QSignalBlocker block(c.buttons);
+        if (QAbstractButton *button = c.buttons->button(state.choice.index))
+            button->setChecked(true);
+        c.radio->setEnabled(state.enabled);
+    }
+    if (c.edit) {
+        c.edit->setText(state.text);
+        c.edit->setEnabled(state.enabled);
+        c.edit->setReadOnly(!state.enabled);
+    }
+    for (int part = 0; part < c.parts.size(); ++part) {
+        c.parts[part]->setText(state.parts.value(part));
+        c.parts[part]->setEnabled(state.enabled);
+    }
+    if (c.tip) {
+        const FieldSpec *spec = form_->spec(name);
+        const auto [min, max] = form_->rangeOf(*spec);
+        c.tip->setText(rangeTip(*spec, min, max));
+    }
+}
+
+void ParamWindow::showAllFields()
+{
+    for (const FieldSpec &spec : form_->fields())
+        showField(spec.name);
+    updateTabs();
+}
+
+void ParamWindow::updateTabs()
+{
+    arrangeRows();
+    for (const auto &[tabName, page] : tabPages_) {
+        bool anyVisible = false;
+        for (const FieldSpec &spec : form_->fields()) {
+            QWidget *control = controlOf(spec.name);
+            anyVisible = anyVisible || (control && page->isAncestorOf(control) && form_->state(spec.name).visible);
+        }
+        tabs_->setTabVisible(tabs_->indexOf(page), anyVisible);
+    }
+    for (const auto &[groupName, box] : groups_) {
+        bool anyVisible = false;
+        for (const FieldSpec &spec : form_->fields()) {
+            QWidget *control = controlOf(spec.name);
+            anyVisible = anyVisible || (control && box->isAncestorOf(control) && form_->state(spec.name).visible);
+        }
+        box->setVisible(anyVisible);
+    }
+}
+
+QString ParamWindow::rangeTip(const FieldSpec &spec, int min, int max) const
+{
+    (void)spec;
+    return QStringLiteral("(%1~%2)").arg(min).arg(max);
+}
+
+QWidget *ParamWindow::controlOf(const QString &fieldName) const
+{
+    const auto found = controls_.find(fieldName);
+    if (found == controls_.end())
+        return nullptr;
+    const Controls &c = found->second;
+    if (c.combo)
+        return c.combo;
+    if (c.radio)
+        return c.radio;
+    if (c.edit)
+        return c.edit;
+    return c.parts.value(0);
+}
+
+QLabel *ParamWindow::labelOf(const QString &fieldName) const
+{
+    const auto found = controls_.find(fieldName);
+    return found == controls_.end() ? nullptr : found->second.label;
+}
+
+QGroupBox *ParamWindow::group(const QString &objectName) const
+{
+    const auto found = groups_.find(objectName);
+    return found == groups_.end() ? nullptr : found->second;
+}
+
+void ParamWindow::setStatus(const QString &text)
+{
+    if (statusBar)
+        statusBar->showMessage(text);
+}
+
+void ParamWindow::setButtonsEnabled(bool enabled)
+{
+    for (QPushButton *button : {btnSet, btnLoad, btnSave})
+        button->setEnabled(enabled);
+}
+
+void ParamWindow::setClicked()
+{
+    const QString refusal = form_->refusal();
+    if (!refusal.isEmpty()) {
+        ShowError(LangText(refusal));
+        return;
+    }
+    setButtonsEnabled(false);
+    form_->write();
+    accept();
+}
+
+bool ParamWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto rule = editRules_.find(watched);
+        const QString typed = static_cast<QKeyEvent *>(event)->text();
+        if (rule != editRules_.end() && !typed.isEmpty() && !EditAcceptsKey(rule->second, typed[0]))
+            return true; // swallowed, as the edit's key rule says
+    }
+    return QDialog::eventFilter(watched, event);
+}

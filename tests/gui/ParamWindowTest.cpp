@@ -1,0 +1,226 @@
+// The Oak and Beech parameter windows driven by objectName against virtual printers: the
+// read fills the controls, edits go through the input rules, the set button sends what the
+// form sends, and a bad PIN or a closed window sends nothing more.
+#include "params/KvFormFixture.h"
+#include "ui/main/WindowRegistry.h"
+#include "ui/params/FormParaSet_Beech.h"
+#include "ui/params/FormParaSet_Oak.h"
+#include "ui/params/ParamWindows.h"
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include "core/Pause.h"
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <map>
+
+namespace {
+
+// Key presses as a user types them, through the edit's key filter.
+void TypeKeys(QWidget *edit, const QString &keys)
+{
+    for (const QChar key : keys) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(key));
+        QCoreApplication::sendEvent(edit, &press);
+    }
+}
+
+class ParamWindowTest : public KvFormFixture {
+protected:
+    template <typename T> T *child(QWidget &window, const char *name)
+    {
+        T *found = window.findChild<T *>(QString::fromLatin1(name));
+        EXPECT_TRUE(found) << name;
+        return found;
+    }
+    // Runs the event loop until the window's buttons are enabled again after its read.
+    void waitForRead(QWidget &window)
+    {
+        QDeadlineTimer deadline(15000);
+        auto *set = window.findChild<QPushButton *>(QStringLiteral("btnSet"));
+        do {
+            Pause(20);
+        } while ((!set->isEnabled() || printer->received().isEmpty() || busyFor(window)) && !deadline.hasExpired());
+    }
+    bool busyFor(QWidget &window)
+    {
+        const qsizetype size = printer->received().size();
+        Pause(250);
+        (void)window;
+        return printer->received().size() != size;
+    }
+};
+
+TEST_F(ParamWindowTest, OakWindowShowsWhatItReadAndSetsWhatWasChanged)
+{
+    start(QStringLiteral("Oak100"));
+    T_frmParaSet_Oak window(nullptr, context(QStringLiteral("Oak100")));
+    window.show();
+    waitForRead(window);
+    EXPECT_EQ(child<QComboBox>(window, "cmbDensity")->currentText(), "8");
+    EXPECT_EQ(child<QComboBox>(window, "cmbProtocol")->currentText(), "TSPL");
+    EXPECT_TRUE(child<QRadioButton>(window, "gpbPrintType_1")->isChecked());
+    EXPECT_EQ(child<QLineEdit>(window, "txtIP1")->text(), "192");
+    EXPECT_FALSE(child<QLineEdit>(window, "txtIP1")->isEnabled()); // DHCP on
+    EXPECT_EQ(child<QStatusBar>(window, "StatusBarA")->currentMessage(), "All settings were read.");
+    EXPECT_FALSE(child<QPushButton>(window, "btnSave")->isVisible()); // Heron only
+    auto *tabs = child<QTabWidget>(window, "PageControl1");
+    EXPECT_FALSE(tabs->isTabVisible(tabs->indexOf(child<QWidget>(window, "tabBluetooth"))));
+    EXPECT_TRUE(tabs->isTabVisible(tabs->indexOf(child<QWidget>(window, "tabEthernet"))));
+
+    // The tear-off edit takes digits and "-" only, and clamps when it is left.
+    QLineEdit *tearOff = child<QLineEdit>(window, "txtTearOff");
+    tearOff->setFocus();
+    tearOff->selectAll();
+    TypeKeys(tearOff, QStringLiteral("-1x5a0"));
+    EXPECT_EQ(tearOff->text(), "-150");
+    emit tearOff->editingFinished(); // leaving the edit
+    EXPECT_EQ(tearOff->text(), "-120");
+
+    auto *density = child<QComboBox>(window, "cmbDensity");
+    density->setCurrentIndex(11);
+    emit density->activated(11);
+    printer->clearReceived();
+    child<QPushButton>(window, "btnSet")->click();
+    const QByteArray sent = receivedThrough(DoLine("reset_printer"));
+    EXPECT_TRUE(sent.startsWith(SetLine("ppl", "tsc")));
+    EXPECT_TRUE(sent.contains(SetLine("density", "11")));
+    EXPECT_TRUE(sent.contains(SetLine("tear_off", "-120") + DoLine("save_param") + DoLine("reset_printer")));
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(ParamWindowTest, ChoosingZplRefillsDensityAndCodePages)
+{
+    start(QStringLiteral("Oak100"));
+    T_frmParaSet_Oak window(nullptr, context(QStringLiteral("Oak100")));
+    window.show();
+    waitForRead(window);
+    auto *protocol = child<QComboBox>(window, "cmbProtocol");
+    protocol->setCurrentIndex(1);
+    emit protocol->activated(1);
+    EXPECT_EQ(child<QComboBox>(window, "cmbDensity")->count(), 31);
+    EXPECT_EQ(child<QComboBox>(window, "cmbDensity")->currentText(), "15");
+    EXPECT_EQ(child<QComboBox>(window, "cmbCodepage")->count(), 22);
+    EXPECT_EQ(child<QComboBox>(window, "cmbCodepage")->currentIndex(), 0);
+}
+
+TEST_F(ParamWindowTest, HeronWindowOffersItsExtrasInMillimetres)
+{
+    start(QStringLiteral("Heron"));
+    T_frmParaSet_Oak window(nullptr, context(QStringLiteral("Heron")));
+    window.show();
+    waitForRead(window);
+    EXPECT_TRUE(child<QPushButton>(window, "btnSave")->isVisible());
+    EXPECT_EQ(child<QLineEdit>(window, "txtZPrintWidth")->text(), "104");
+    EXPECT_EQ(child<QLabel>(window, "tip_txtTearOff")->text(), "(-120~120)");
+}
+
+TEST_F(ParamWindowTest, BeechRefusesAShortPinAndSendsNothing)
+{
+    start(QStringLiteral("Beech"));
+    T_frmParaSet_Beech window(nullptr, context(QStringLiteral("Beech")));
+    window.show();
+    waitForRead(window);
+    EXPECT_EQ(child<QLineEdit>(window, "txtBTName")->text(), "BEECH"); // "-A1B2" cut off
+    EXPECT_EQ(child<QLabel>(window, "Label3")->text(), "-120~+120");
+    QLineEdit *pin = child<QLineEdit>(window, "txtBTPWD");
+    pin->setText(QStringLiteral("12"));
+    emit pin->editingFinished();
+    printer->clearReceived();
+    child<QPushButton>(window, "btnSet")->click();
+    EXPECT_EQ(messages->texts(MessageKind::Error), QStringList({"The Bluetooth PIN must have exactly 4 characters."}));
+    EXPECT_TRUE(window.isVisible());
+    Pause(200);
+    EXPECT_TRUE(printer->received().isEmpty());
+}
+
+TEST_F(ParamWindowTest, ClosingTheWindowWhileItReadsSendsNothingMore)
+{
+    start(QStringLiteral("Oak100"));
+    printer->setLatencyMs(40);
+    auto window = std::make_unique<T_frmParaSet_Oak>(nullptr, context(QStringLiteral("Oak100")));
+    window->show();
+    Pause(150); // the read has begun
+    child<QPushButton>(*window, "btnClose")->click();
+    waitForRead(*window);
+    const QByteArray atClose = printer->received();
+    window.reset();
+    Pause(300);
+    EXPECT_EQ(printer->received(), atClose);
+    EXPECT_FALSE(atClose.contains("setval"));
+}
+
+// Every caption filled and no caption cut short, in English and Chinese; with
+// TREL_SCREENSHOT_DIR set each tab is also saved there as a picture (run under Xvfb for the
+// screenshots of the documentation).
+TEST_F(ParamWindowTest, EveryCaptionIsFilledAndNothingIsClipped)
+{
+    struct Case {
+        const char *model;
+        std::map<QString, QString> values;
+        const char *language;
+    };
+    const Case cases[] = {{"Oak100", {}, "1033"}, {"Heron", {{"ppl", "dpl"}}, "1033"}, {"Beech", {}, "1033"},
+                          {"Oak100", {}, "2052"}, {"Heron", {{"ppl", "dpl"}}, "2052"}, {"Beech", {}, "2052"}};
+    const QString screenshots = qEnvironmentVariable("TREL_SCREENSHOT_DIR");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.model) + " " + c.language);
+        LangID = QString::fromLatin1(c.language);
+        const QString model = QString::fromLatin1(c.model);
+        start(model, c.values);
+        std::unique_ptr<ParamWindow> window;
+        if (model == QLatin1String("Beech"))
+            window = std::make_unique<T_frmParaSet_Beech>(nullptr, context(model));
+        else
+            window = std::make_unique<T_frmParaSet_Oak>(nullptr, context(model));
+        window->show();
+        waitForRead(*window);
+        EXPECT_FALSE(window->windowTitle().isEmpty());
+        auto *tabs = window->findChild<QTabWidget *>(QStringLiteral("PageControl1"));
+        for (int tab = 0; tab < tabs->count(); ++tab) {
+            if (!tabs->isTabVisible(tab))
+                continue;
+            tabs->setCurrentIndex(tab);
+            Pause(30);
+            EXPECT_FALSE(tabs->tabText(tab).isEmpty());
+            for (QLabel *label : window->findChildren<QLabel *>()) {
+                if (!label->isVisible() || label->objectName() == QLatin1String("lblTip_ReleasePaper"))
+                    continue;
+                EXPECT_FALSE(label->text().isEmpty()) << label->objectName().toStdString();
+                EXPECT_GE(label->width(), label->sizeHint().width()) << label->objectName().toStdString();
+            }
+            for (QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
+                if (!button->isVisible())
+                    continue;
+                EXPECT_FALSE(button->text().isEmpty()) << button->objectName().toStdString();
+                EXPECT_GE(button->width(), button->sizeHint().width()) << button->objectName().toStdString();
+            }
+            for (QGroupBox *box : window->findChildren<QGroupBox *>())
+                if (box->isVisible())
+                    EXPECT_FALSE(box->title().isEmpty()) << box->objectName().toStdString();
+            if (!screenshots.isEmpty())
+                window->grab().save(QStringLiteral("%1/%2-%3-%4.png")
+                                        .arg(screenshots, model + (c.values.empty() ? QString() : QStringLiteral("-DPL")),
+                                             QString::fromLatin1(c.language), tabs->widget(tab)->objectName()));
+        }
+        window.reset();
+        connection.Close();
+        Tspl_PortClose();
+    }
+}
+
+TEST_F(ParamWindowTest, TheRegistryOpensBothWindows)
+{
+    RegisterParameterWindows();
+    EXPECT_TRUE(IsWindowRegistered(QStringLiteral("T_frmParaSet_Oak")));
+    EXPECT_TRUE(IsWindowRegistered(QStringLiteral("T_frmParaSet_Beech")));
+    ClearWindowRegistryForTests();
+}
+
+} // namespace
