@@ -35,41 +35,52 @@ protected:
     QTemporaryDir folder;
 };
 
-TEST_F(TrelImage, WiresEveryFormByteExact)
-{
-    ASSERT_EQ(RunTrel({"image", "convert", path("logo.png"), "-o", path("logo.bmp")}).exitCode, 0);
-    const QByteArray bmp = output("logo.bmp");
-    EXPECT_EQ(bmp.size(), 62 + 3 * 4);
-    EXPECT_EQ(bmp.right(12).toHex(' '), "ff c0 00 00 00 00 00 00 55 40 00 00") << "bottom row first, set bit white";
+// What `trel image convert` writes for the logo: bottom row first, rows of 4 bytes, set bit white.
+const QByteArray LogoBmp = QByteArray::fromHex("424D4A000000000000003E000000280000000A000000030000000100010000000000"
+                                               "0C0000000000000000000000000000000000000000000000FFFFFF00"
+                                               "FFC0000000000000 55400000");
 
-    struct Case {
-        QStringList args;
-        QByteArray expected;
-    };
-    const Case cases[] = {
-        {{"--form", "zpl"}, "~DGE:logo.GRF,6,2,AA80FFC00000"},
-        {{"--form", "tspl", "--name", "LOGO.BMP"},
-         "DOWNLOAD E,\"LOGO.BMP\",68," +
-             QByteArray::fromHex("424D44000000000000003E000000280000000A0000000300000001000100"
-                                 "00000000060000000000000000000000000000000000000000000000FFFFFF00"
-                                 "557F003FFFFF")},
-        {{"--form", "dpl", "--control-codes", "alternate-2"}, QByteArray("^D~IEBlogo|") + bmp},
-        {{"--form", "dpl"},
-         QByteArray("\x01"
-                    "D\x02"
-                    "IEBlogo\r") +
-             bmp},
-        {{"--form", "general"}, QByteArray::fromHex("02000100AA80FFC00000") + QByteArray(10, '\0')},
-        {{"--form", "general", "--scale", "1.5"}, // 15 x 4 (4.5 to even)
-         QByteArray::fromHex("02000100 DB6C DB6C FFFE 0000") + QByteArray(8, '\0')},
-    };
-    for (const Case &c : cases) {
-        QFile::remove(path("out.bin"));
-        const CliRun run = RunTrel(QStringList{"image", "wire", path("logo.png"), "-o", path("out.bin")} + c.args);
-        EXPECT_EQ(run.exitCode, 0) << c.args.join(' ').toStdString() << run.err.toStdString();
-        EXPECT_EQ(output("out.bin").toHex(' '), c.expected.toHex(' ')) << c.args.join(' ').toStdString();
-    }
+TEST_F(TrelImage, ConvertWritesTheOneBitBmp)
+{
+    const CliRun run = RunTrel({"image", "convert", path("logo.png"), "-o", path("logo.bmp")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(output("logo.bmp").toHex(' '), LogoBmp.toHex(' '));
 }
+
+struct WireCase {
+    QStringList args;
+    QByteArray expected;
+};
+
+class TrelImageWire : public TrelImage, public ::testing::WithParamInterface<WireCase> {};
+
+TEST_P(TrelImageWire, WritesTheFormByteExact)
+{
+    const WireCase &c = GetParam();
+    const CliRun run = RunTrel(QStringList{"image", "wire", path("logo.png"), "-o", path("out.bin")} + c.args);
+    EXPECT_EQ(run.exitCode, 0) << c.args.join(' ').toStdString() << run.err.toStdString();
+    EXPECT_EQ(output("out.bin").toHex(' '), c.expected.toHex(' ')) << c.args.join(' ').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, TrelImageWire,
+    ::testing::Values(
+        WireCase{{"--form", "zpl"}, "~DGE:logo.GRF,6,2,AA80FFC00000"},
+        WireCase{{"--form", "tspl", "--name", "LOGO.BMP"},
+                 "DOWNLOAD E,\"LOGO.BMP\",68," +
+                     QByteArray::fromHex("424D44000000000000003E000000280000000A0000000300000001000100"
+                                         "00000000060000000000000000000000000000000000000000000000FFFFFF00"
+                                         "557F003FFFFF")},
+        WireCase{{"--form", "dpl", "--control-codes", "alternate-2"}, QByteArray("^D~IEBlogo|") + LogoBmp},
+        WireCase{{"--form", "dpl"},
+                 QByteArray("\x01"
+                            "D\x02"
+                            "IEBlogo\r") +
+                     LogoBmp},
+        WireCase{{"--form", "general"}, QByteArray::fromHex("02000100AA80FFC00000") + QByteArray(10, '\0')},
+        // 15 x 4 (4.5 rounds to even)
+        WireCase{{"--form", "general", "--scale", "1.5"},
+                 QByteArray::fromHex("02000100 DB6C DB6C FFFE 0000") + QByteArray(8, '\0')}));
 
 TEST_F(TrelImage, RefusesWhatCannotBeSentAndWritesNothing)
 {
