@@ -2,11 +2,13 @@
 #include "caps/EditionFiles.h"
 #include "cli/CliCommand.h"
 #include "cli/CliPort.h"
+#include "comm/ReadingSequence.h"
 #include "core/BuildSettings.h"
 #include "core/Messages.h"
 #include "core/Pause.h"
 #include "core/mdlGlobal.h"
 #include "lang/LangText.h"
+#include <QBuffer>
 #include <QLocale>
 #include <algorithm>
 #include <map>
@@ -163,6 +165,39 @@ void ChooseMessageLanguage(const QString &langId)
     ChooseLanguage();
 }
 
+// Commands that only read from the printer run as one reading sequence: their output waits
+// until the replies are known to be whole, and a run whose replies adaptive timing cut is
+// replaced by its run in strict timing (comm/ReadingSequence.h).
+bool OnlyReads(const QString &command)
+{
+    static const QStringList reading = {"getval", "probe", "getkey", "block read"};
+    return reading.contains(command);
+}
+
+int RunAction(const CliAction &action, CliContext &ctx)
+{
+    if (!OnlyReads(ctx.command))
+        return action(ctx);
+    int exitCode = CliOk;
+    QBuffer out, err;
+    RunReadingSequence([&] {
+        out.setData({});
+        err.setData({});
+        out.open(QIODevice::WriteOnly);
+        err.open(QIODevice::WriteOnly);
+        QTextStream runOut(&out), runErr(&err);
+        CliContext run{ctx.options, runOut, runErr, ctx.command, ctx.port, ctx.printer};
+        exitCode = action(run);
+        runOut.flush();
+        runErr.flush();
+        out.close();
+        err.close();
+    });
+    WriteBytes(ctx.out, out.data());
+    WriteBytes(ctx.err, err.data());
+    return exitCode;
+}
+
 int RunChosen(const std::vector<ChosenCommand> &commands, const CLI::App &app, const CliOptions &options,
               QTextStream &out, QTextStream &err)
 {
@@ -179,7 +214,7 @@ int RunChosen(const std::vector<ChosenCommand> &commands, const CLI::App &app, c
     ChooseMessageLanguage(options.langId);
     if (chosen->spec->target != CliTarget::None)
         SetTimingMode(options.strictTiming ? TimingMode::Strict : TimingMode::Adaptive);
-    return chosen->action(ctx);
+    return RunAction(chosen->action, ctx);
 }
 
 } // namespace

@@ -46,6 +46,11 @@ int32_t TDevBasePrt::ReadDataEOF(uint8_t *buffer, int32_t offset, int32_t capaci
     return port_.readUntil(buffer, offset, capacity, byteA, byteB, count);
 }
 
+DrainResult TDevBasePrt::DrainWaiting()
+{
+    return port_.drainWaiting();
+}
+
 TDevBaseEscPrt::TDevBaseEscPrt() : TDevBasePrt(0, EscLibrary) {}
 
 TDevBaseTsplTscPrt::TDevBaseTsplTscPrt() : TDevBasePrt(1, TsplLibrary) {}
@@ -107,12 +112,8 @@ void TDevNewPrt::Close()
 
 void TDevNewPrt::Drain()
 {
-    if (!base_)
-        return;
-    uint8_t byte = 0;
-    int32_t count = 0;
-    while (base_->ReadData(&byte, 1, &count) == LibOk && count == 1) {
-    }
+    if (base_)
+        base_->DrainWaiting();
 }
 
 bool TDevNewPrt::SendDo(const QString &action)

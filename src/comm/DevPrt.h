@@ -36,6 +36,8 @@ public:
     virtual int32_t ReadData(uint8_t *buffer, int32_t capacity, int32_t *count);
     virtual int32_t ReadDataEOF(uint8_t *buffer, int32_t offset, int32_t capacity, uint8_t byteA, uint8_t byteB,
                                 int32_t *count);
+    // Drops what is waiting, within the port layer's drain budget.
+    DrainResult DrainWaiting();
 
 protected:
     TDevBasePrt(int32_t protocolCode, PrinterLibrary &(*library)()) : port_(library), protocolCode_(protocolCode) {}
@@ -75,7 +77,8 @@ public:
     // false, with the open-failure box when showBox is set.
     bool Open(bool showBox);
     void Close();
-    // Reads one byte at a time until a read fails or brings nothing.
+    // Drops what is waiting when it starts, within a byte and time budget, so a printer that
+    // keeps sending cannot hold it.
     void Drain();
     // Writes the key-value "do" line of the action; true when the write failed.
     bool SendDo(const QString &action);

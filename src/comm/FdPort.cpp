@@ -132,6 +132,9 @@ int32_t FdPort::open(const PortTarget &target)
 
 void FdPort::close()
 {
+    if (restoreTerminal_)
+        ::tcsetattr(fd_, TCSANOW, &terminalSettings_);
+    restoreTerminal_ = false;
     if (fd_ >= 0)
         ::close(fd_);
     fd_ = -1;
@@ -192,10 +195,14 @@ int32_t FdPort::openDevice(const PortTarget &target)
         return LibDeviceBusy;
     }
     const bool terminal = ::isatty(fd);
-    if ((serial && !terminal) || (terminal && !MakeRaw(fd, serial ? &speed : nullptr))) {
+    const bool saved = terminal && ::tcgetattr(fd, &terminalSettings_) == 0;
+    if ((serial && !terminal) || (terminal && (!saved || !MakeRaw(fd, serial ? &speed : nullptr)))) {
+        if (saved)
+            ::tcsetattr(fd, TCSANOW, &terminalSettings_);
         ::close(fd);
         return LibConnectionRefused;
     }
+    restoreTerminal_ = terminal;
     fd_ = fd;
     zeroReadIsClose_ = terminal;
     return LibOk;

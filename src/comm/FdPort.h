@@ -6,6 +6,7 @@
 #include "comm/PrinterLibrary.h"
 #include <QByteArray>
 #include <cstdint>
+#include <termios.h>
 
 class FdPort {
 public:
@@ -52,4 +53,7 @@ private:
     bool peerClosed_ = false;
     int replyQuietGapMs_ = PrinterLibrary::kPacketReplyQuietGapMs;
     QByteArray pending_;
+    // A terminal's own settings, put back on close: the line is shared with other programs.
+    termios terminalSettings_{};
+    bool restoreTerminal_ = false;
 };

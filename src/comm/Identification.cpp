@@ -32,7 +32,7 @@ void ShowVersionOpenFailure(int32_t status)
 QByteArray QueryVersionBytes()
 {
     static const QByteArray query = QByteArrayLiteral("ZZZGETVERSION\r\n");
-    LastLibStatus = Tspl_WriteData(reinterpret_cast<const uint8_t *>(query.constData()), query.size());
+    LastLibStatus = Tspl_WriteRequest(reinterpret_cast<const uint8_t *>(query.constData()), query.size());
     if (LastLibStatus != LibOk)
         return {};
     Tspl_AwaitReply(kVersionPauseMs, kVersionBytes);

@@ -1,8 +1,13 @@
 #include "comm/PrinterLibWrapper.h"
+#include "comm/ReadingSequence.h"
 #include "core/Pause.h"
+#include <QByteArray>
+#include <algorithm>
 
 int32_t PrinterLibWrapper::create(const QString &model)
 {
+    if (handle_)
+        close();
     handle_ = nullptr;
     return library().PrinterCreator(&handle_, Utf16(model));
 }
@@ -19,12 +24,19 @@ int32_t PrinterLibWrapper::open(const QString &descriptor)
 
 void PrinterLibWrapper::close()
 {
+    SettleBeforeClose(*this);
     library().PortClose(handle_);
 }
 
 int32_t PrinterLibWrapper::write(const uint8_t *data, int32_t count)
 {
     return library().WriteData(handle_, data, count);
+}
+
+int32_t PrinterLibWrapper::writeRequest(const uint8_t *data, int32_t count)
+{
+    BeforeRequest(*this);
+    return write(data, count);
 }
 
 int32_t PrinterLibWrapper::read(uint8_t *buffer, int32_t capacity, int32_t *count)
@@ -40,7 +52,31 @@ int32_t PrinterLibWrapper::readUntil(uint8_t *buffer, int32_t offset, int32_t ca
 
 void PrinterLibWrapper::awaitReply(int pauseMs, int32_t expectedBytes)
 {
-    AwaitReplyOn(library(), handle_, pauseMs, expectedBytes);
+    const bool endedEarly = AwaitReplyOn(library(), handle_, pauseMs, expectedBytes);
+    AfterReplyWait(*this, pauseMs, endedEarly);
+}
+
+int32_t PrinterLibWrapper::waitingBytes()
+{
+    int32_t waiting = 0;
+    library().WaitReadable(handle_, 0, 0, &waiting);
+    return waiting;
+}
+
+DrainResult PrinterLibWrapper::drainWaiting()
+{
+    DrainResult result;
+    const int32_t budget = std::min(waitingBytes(), kDrainMaxBytes);
+    QByteArray buffer(budget, '\0');
+    const long long deadline = NowMs() + kDrainMaxMs;
+    while (result.bytes < budget && NowMs() < deadline) {
+        int32_t count = 0;
+        result.status = read(reinterpret_cast<uint8_t *>(buffer.data()), budget - result.bytes, &count);
+        if (result.status != LibOk || count <= 0)
+            break;
+        result.bytes += count;
+    }
+    return result;
 }
 
 int32_t PortOpenRetryingBusy(PrinterLibrary &library, PrinterHandle handle, const QString &descriptor,
@@ -53,18 +89,18 @@ int32_t PortOpenRetryingBusy(PrinterLibrary &library, PrinterHandle handle, cons
     return library.PortOpen(handle, Utf16(descriptor));
 }
 
-void AwaitReplyOn(PrinterLibrary &library, PrinterHandle handle, int pauseMs, int32_t expectedBytes)
+bool AwaitReplyOn(PrinterLibrary &library, PrinterHandle handle, int pauseMs, int32_t expectedBytes)
 {
-    if (CurrentTimingMode() == TimingMode::Strict) {
+    if (StrictTimingForPrinter()) {
         Pause(pauseMs);
-        return;
+        return false;
     }
     // Any status but LibOk (closed peer, closed port, no object) means nothing more will come.
     int32_t ready = 0;
     const auto stillListening = [&] { return library.WaitReadable(handle, 1, 0, &ready) == LibOk; };
     if (expectedBytes > 0) {
         WaitFor([&] { return !stillListening() || ready >= expectedBytes; }, pauseMs);
-        return;
+        return false;
     }
     const int quietGapMs = library.ReplyQuietGapMs(handle);
     const long long start = NowMs();
@@ -82,4 +118,5 @@ void AwaitReplyOn(PrinterLibrary &library, PrinterHandle handle, int pauseMs, in
             return seen > 0 ? now - lastArrival >= quietGapMs : now - start >= pauseMs;
         },
         pauseMs + quietGapMs);
+    return NowMs() - start < pauseMs;
 }

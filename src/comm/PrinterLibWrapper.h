@@ -17,14 +17,28 @@ public:
 
     PrinterLibrary &library() const { return library_(); }
     PrinterHandle handle() const { return handle_; }
-    int32_t create(const QString &model); // handle := null, then PrinterCreator
+    // Closes the port the current object holds, then handle := null and PrinterCreator: a
+    // replaced object must not keep its port (a serial device would stay locked, a printer
+    // that serves one connection at a time would wait on the abandoned one).
+    int32_t create(const QString &model);
     void destroy();
     virtual int32_t open(const QString &descriptor); // LibNoPrinterObject while the handle is null
+    // Settles an owed reading-sequence check first (ReadingSequence.h), then PortClose.
     virtual void close();
     int32_t write(const uint8_t *data, int32_t count);
+    // A request whose reply will be read: in adaptive timing the bytes still waiting are
+    // drained first (ReadingSequence.h), then the write.
+    int32_t writeRequest(const uint8_t *data, int32_t count);
     int32_t read(uint8_t *buffer, int32_t capacity, int32_t *count);
     int32_t readUntil(uint8_t *buffer, int32_t offset, int32_t capacity, uint8_t byteA, uint8_t byteB, int32_t *count);
     void awaitReply(int pauseMs, int32_t expectedBytes);
+    // Bytes ready to read now (0 when none or the port is not open).
+    int32_t waitingBytes();
+    // Drops what is waiting when the drain starts, at most kDrainMaxBytes and kDrainMaxMs: a
+    // printer that keeps sending cannot hold the drain.
+    DrainResult drainWaiting();
+    static constexpr int32_t kDrainMaxBytes = 64 * 1024;
+    static constexpr int kDrainMaxMs = 500;
     void forgetHandle() { handle_ = nullptr; }
     void adoptHandle(PrinterHandle handle) { handle_ = handle; }
 
@@ -45,5 +59,6 @@ PrinterLibWrapper &TsplLib();
 int32_t PortOpenRetryingBusy(PrinterLibrary &library, PrinterHandle handle, const QString &descriptor,
                              const std::function<void()> &closeBeforeRetry);
 
-// The wait before a read on one printer object (see PrtLib_AwaitReply).
-void AwaitReplyOn(PrinterLibrary &library, PrinterHandle handle, int pauseMs, int32_t expectedBytes);
+// The wait before a read on one printer object (see PrtLib_AwaitReply); true when a text wait
+// ended at a quiet gap before its fixed pause.
+bool AwaitReplyOn(PrinterLibrary &library, PrinterHandle handle, int pauseMs, int32_t expectedBytes);

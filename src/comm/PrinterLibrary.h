@@ -97,6 +97,13 @@ public:
     static constexpr int32_t kPacketReplyQuietGapMs = 10;
 };
 
+// What a drain of the port layer took off the line: the status of its last read and the
+// bytes it dropped.
+struct DrainResult {
+    int32_t status = LibOk;
+    int32_t bytes = 0;
+};
+
 // The three process-wide library instances. Tests install their own.
 PrinterLibrary &TsplLibrary();
 PrinterLibrary &EscLibrary();

@@ -9,7 +9,7 @@ constexpr int kProbePauseMs = 100;
 
 int ProbeProtocolByte()
 {
-    LastLibStatus = Tspl_WriteData(kProbe, sizeof kProbe);
+    LastLibStatus = Tspl_WriteRequest(kProbe, sizeof kProbe);
     if (LastLibStatus != LibOk)
         return 0;
     Tspl_AwaitReply(kProbePauseMs, 1);

@@ -73,6 +73,11 @@ int32_t PrtLib_WriteData(const uint8_t *data, int32_t count)
     return Selected().write(data, count);
 }
 
+int32_t PrtLib_WriteRequest(const uint8_t *data, int32_t count)
+{
+    return Selected().writeRequest(data, count);
+}
+
 int32_t PrtLib_ReadData(uint8_t *buffer, int32_t capacity, int32_t *count)
 {
     return Selected().read(buffer, capacity, count);
@@ -82,6 +87,11 @@ int32_t PrtLib_ReadDataEOF(uint8_t *buffer, int32_t offset, int32_t capacity, ui
                            int32_t *count)
 {
     return Selected().readUntil(buffer, offset, capacity, byteA, byteB, count);
+}
+
+DrainResult PrtLib_DrainWaiting()
+{
+    return Selected().drainWaiting();
 }
 
 void PrtLib_AwaitReply(int pauseMs, int32_t expectedBytes)

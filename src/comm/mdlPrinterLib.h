@@ -25,9 +25,16 @@ void PrtLib_PrinterDestroy();
 int32_t PrtLib_PortOpen(const QString &descriptor);
 void PrtLib_PortClose();
 int32_t PrtLib_WriteData(const uint8_t *data, int32_t count);
+// A request whose reply will be read: in adaptive timing what is still waiting from an
+// earlier reply is drained first (ReadingSequence.h), then the write.
+int32_t PrtLib_WriteRequest(const uint8_t *data, int32_t count);
 int32_t PrtLib_ReadData(uint8_t *buffer, int32_t capacity, int32_t *count);
 int32_t PrtLib_ReadDataEOF(uint8_t *buffer, int32_t offset, int32_t capacity, uint8_t byteA, uint8_t byteB,
                            int32_t *count);
+
+// Drops what is waiting when the drain starts, within a byte and time budget (a printer that
+// keeps sending cannot hold it); the status of its last read and the bytes dropped.
+DrainResult PrtLib_DrainWaiting();
 
 // The wait before a read. Strict timing: exactly pauseMs. Adaptive timing: returns as soon
 // as expectedBytes are ready (expectedBytes > 0), or once the line has been quiet for the

@@ -1,5 +1,6 @@
 #include "comm/mdlPrinterLib_TSPL.h"
 #include "comm/PrinterLibWrapper.h"
+#include "comm/ReadingSequence.h"
 #include "comm/mdlPrinterLib.h"
 #include "core/Pause.h"
 #include "core/mdlGlobal.h"
@@ -20,19 +21,29 @@ public:
             return LibOk;
         const int32_t status =
             handle_ ? PortOpenRetryingBusy(library(), handle_, descriptor, [this] { close(); }) : LibNoPrinterObject;
-        if (serial)
+        if (serial) {
             ComHeldOpen = status == LibOk;
+            heldSerialOpen_ = ComHeldOpen;
+        }
         return status;
     }
 
     void close() override { closeFor(CurPortDescriptor); }
 
+    // The hold belongs to the serial port this wrapper opened: it is cleared when that port
+    // closes, even when the descriptor tested is no longer a serial one (the printer was
+    // rebound), or the next serial open would be skipped on a closed port.
     void closeFor(const QString &descriptor)
     {
+        SettleBeforeClose(*this);
         library().PortClose(handle_);
-        if (IsSerialDescriptor(descriptor))
+        if (IsSerialDescriptor(descriptor) || heldSerialOpen_)
             ComHeldOpen = false;
+        heldSerialOpen_ = false;
     }
+
+private:
+    bool heldSerialOpen_ = false;
 };
 
 TsplWrapper &Tspl()
@@ -81,6 +92,11 @@ void Tspl_PortCloseFor(const QString &descriptor)
 int32_t Tspl_WriteData(const uint8_t *data, int32_t count)
 {
     return Tspl().write(data, count);
+}
+
+int32_t Tspl_WriteRequest(const uint8_t *data, int32_t count)
+{
+    return Tspl().writeRequest(data, count);
 }
 
 int32_t Tspl_ReadData(uint8_t *buffer, int32_t capacity, int32_t *count)

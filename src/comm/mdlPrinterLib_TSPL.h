@@ -12,6 +12,8 @@ int32_t Tspl_PortOpen(const QString &descriptor);
 void Tspl_PortClose();                                  // tests CurPortDescriptor for the COM hold
 void Tspl_PortCloseFor(const QString &descriptor);      // tests the given descriptor instead
 int32_t Tspl_WriteData(const uint8_t *data, int32_t count);
+// A request whose reply will be read (see PrinterLibWrapper::writeRequest).
+int32_t Tspl_WriteRequest(const uint8_t *data, int32_t count);
 int32_t Tspl_ReadData(uint8_t *buffer, int32_t capacity, int32_t *count);
 int32_t Tspl_ReadDataEOF(uint8_t *buffer, int32_t offset, int32_t capacity, uint8_t byteA, uint8_t byteB,
                          int32_t *count);

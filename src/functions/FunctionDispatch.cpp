@@ -477,12 +477,19 @@ QString CommandTestModelWord(const QString &mapModelName)
     return mapModelName;
 }
 
+void CloseFunctionPorts()
+{
+    Tspl_PortClose();
+    if (PrtLib_GetPrinter() && PrtLib_GetPrinter() != Tspl_GetPrinter())
+        PrtLib_PortClose();
+}
+
 bool RunMainFunction(MainFunction function, const SelectedModelContext &ctx)
 {
     if (!RunFunctionPrologue(ctx))
         return false;
     const bool ran = RunOpenedFunction(function, ctx);
-    Tspl_PortClose();
+    CloseFunctionPorts();
     return ran;
 }
 
@@ -514,6 +521,7 @@ void RunParameterSetting(const SelectedModelContext &ctx)
         ShowInfo(choice.row == 20 ? QStringLiteral("Other Prt...(...)")
                                   : CatalogueTextWith(QStringLiteral("Lang_Pos_00010030_11"), choice.matchedList));
     OpenWindow(ctx, choice.windowClass);
+    CloseFunctionPorts();
 }
 
 // ---- firmware ----

@@ -90,9 +90,13 @@ void RecreatePrinterAfterCommandTest(const QString &mapModelName);
 // console: "Oak100", "Sequoia", "Alder", "Rowan58" for their groups, else mapModelName.
 QString CommandTestModelWord(const QString &mapModelName);
 
-// MouseClick of one button: the prologue, the function, then the TSPL port closed. False when
+// MouseClick of one button: the prologue, the function, then its ports closed. False when
 // the prologue stopped it or a question was answered with Cancel.
 bool RunMainFunction(MainFunction function, const SelectedModelContext &ctx);
+// Closes what a function or the window it opened left open: the TSPL port and the port of
+// the protocol's library. No port outlives the function that opened it, so the next binding
+// finds the serial device free and a printer that serves one connection at a time waiting.
+void CloseFunctionPorts();
 
 // ---- parameter window ----
 
@@ -107,7 +111,8 @@ ParameterWindowChoice ChooseParameterWindow(const QString &defName, const QStrin
                                             const DispatchLookups &lookups);
 // btnParameterSettingClick without the window: rebind, USB check, open (failure stops
 // outside developer mode), detect the language, choose, and open the chosen window through
-// the registry. The port stays as opened: the parameter window opens and closes its own.
+// the registry. The port stays as opened for the window, which opens and closes its own; it
+// is closed when the window returns.
 void RunParameterSetting(const SelectedModelContext &ctx);
 
 // ---- firmware ----

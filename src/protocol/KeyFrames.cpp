@@ -42,7 +42,7 @@ int ReadKey(uint8_t zone, uint16_t id, int length, int pauseMs, PortBracket brac
     const PortBracketScope port(bracket);
     if (!port.isOpen())
         return 0;
-    KvWriteBytes(BuildGetKeyFrame(zone, id, length));
+    KvWriteRequest(BuildGetKeyFrame(zone, id, length));
     PrtLib_AwaitReply(pauseMs, length);
     const KvReply read = KvReadReply(length);
     if (read.failed())
@@ -207,7 +207,7 @@ int GetKeyText(uint8_t zone, uint16_t id, int m, QString &text)
     const PortBracketScope port(PortBracket::OpenRelease);
     if (!port.isOpen())
         return 0;
-    KvWriteBytes(BuildGetKeyFrame(zone, id, m));
+    KvWriteRequest(BuildGetKeyFrame(zone, id, m));
     PrtLib_AwaitReply(kKeyBytePauseMs, 0);
     const KvReply reply = KvReadReplyUntilEnd(kKeyTextCapacity);
     if (reply.failed())

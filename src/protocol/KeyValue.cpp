@@ -12,7 +12,6 @@ constexpr int kDeleteAckPauseMs = 50;
 constexpr int kDownloadAckPauseMs = 100;
 constexpr int kDownloadAckRetryPauseMs = 100;
 constexpr int kDownloadAckTries = 2;
-constexpr int32_t kDrainBufferSize = 128;
 
 QByteArray KvVerbLine(const char *verb, const QByteArray &name)
 {
@@ -34,7 +33,7 @@ KvReply FinishRead(int32_t status, QByteArray buffer, int32_t count)
 QString ExchangeText(const QByteArray &line, int pauseMs, int32_t capacity)
 {
     if (!line.isEmpty())
-        KvWriteBytes(line);
+        KvWriteRequest(line);
     PrtLib_AwaitReply(pauseMs, 0);
     return KvReplyText(KvReadReply(capacity).bytes);
 }
@@ -101,6 +100,12 @@ QByteArray TsplPrintLine()
 int32_t KvWriteBytes(const QByteArray &bytes)
 {
     LastLibStatus = PrtLib_WriteData(reinterpret_cast<const uint8_t *>(bytes.constData()), bytes.size());
+    return LastLibStatus;
+}
+
+int32_t KvWriteRequest(const QByteArray &bytes)
+{
+    LastLibStatus = PrtLib_WriteRequest(reinterpret_cast<const uint8_t *>(bytes.constData()), bytes.size());
     return LastLibStatus;
 }
 
@@ -195,7 +200,7 @@ QString KvGetVal(const QByteArray &key)
 QString KvGetValWait(const QByteArray &key, int pauseMs)
 {
     if (!key.isEmpty())
-        KvWriteBytes(BuildKvGetValLine(key));
+        KvWriteRequest(BuildKvGetValLine(key));
     PrtLib_AwaitReply(pauseMs, 0);
     const KvReply reply = KvReadReplyUntilEnd(kKvGetValCapacity);
     return reply.failed() ? QString() : KvReplyText(reply.bytes);
@@ -206,7 +211,7 @@ int KvGetValBytes(const QByteArray &key, QByteArray &buffer, int n)
     const PortBracketScope port(PortBracket::OpenRelease);
     if (!port.isOpen())
         return 0;
-    KvWriteBytes(BuildKvGetValLine(key));
+    KvWriteRequest(BuildKvGetValLine(key));
     PrtLib_AwaitReply(kKvBytesPauseMs, n);
     const KvReply reply = KvReadReply(n);
     if (reply.failed())
@@ -222,7 +227,7 @@ QString KvDoText(const QByteArray &action)
 
 int32_t KvDoInt(const QByteArray &action)
 {
-    KvWriteBytes(BuildKvDoLine(action));
+    KvWriteRequest(BuildKvDoLine(action));
     PrtLib_AwaitReply(kKvReplyPauseMs, 0);
     QByteArray reply = KvReadReply(kKvDoReplyCapacity).bytes;
     if (reply.isEmpty())
@@ -244,15 +249,7 @@ QString KvLineWait(const QByteArray &line, int pauseMs)
 
 void KvDrain()
 {
-    // One byte per read, so the drain never swallows more than what is already waiting.
-    QByteArray buffer(kDrainBufferSize, '\0');
-    for (;;) {
-        int32_t count = 0;
-        const int32_t status = PrtLib_ReadData(reinterpret_cast<uint8_t *>(buffer.data()), 1, &count);
-        LastLibStatus = status;
-        if (status != 0 || count <= 0)
-            return;
-    }
+    LastLibStatus = PrtLib_DrainWaiting().status;
 }
 
 bool KvAwaitDeleteAck()

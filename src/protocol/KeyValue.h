@@ -70,6 +70,9 @@ struct KvReply {
 
 // One write of all the bytes through the protocol dispatch; returns the status.
 int32_t KvWriteBytes(const QByteArray &bytes);
+// As KvWriteBytes for a request whose reply is read next: in adaptive timing the bytes still
+// waiting from an earlier reply are drained first (comm/ReadingSequence.h).
+int32_t KvWriteRequest(const QByteArray &bytes);
 // One PrtLib_ReadData of at most capacity bytes (no wait of its own).
 KvReply KvReadReply(int32_t capacity);
 // One PrtLib_ReadDataEOF of at most capacity bytes, offset 0, bytes A and B 0 (no wait).
@@ -115,7 +118,8 @@ int32_t KvDoInt(const QByteArray &action);
 // The line itself and CR LF (no prefix; nothing sent when empty), 100 ms, 512 bytes.
 QString KvLine(const QByteArray &line);
 QString KvLineWait(const QByteArray &line, int pauseMs);
-// Reads and drops pending bytes one at a time until a read fails or gives nothing.
+// Drops the bytes waiting when it starts, within the port layer's byte and time budget (a
+// printer that keeps sending cannot hold it); LastLibStatus is the status of its last read.
 void KvDrain();
 
 // ---- Acknowledgement polling of the file store ------------------------------------------

@@ -1,5 +1,6 @@
 #include "protocol/ParamBlock.h"
 #include "comm/PrinterLibrary.h"
+#include "comm/ReadingSequence.h"
 #include "comm/mdlPrinterLib.h"
 #include "comm/mdlPrinterLib_TSPL.h"
 #include "core/Messages.h"
@@ -36,6 +37,12 @@ bool WriteTspl(const QByteArray &bytes)
     return LastLibStatus == LibOk;
 }
 
+bool RequestTspl(const QByteArray &request)
+{
+    LastLibStatus = Tspl_WriteRequest(reinterpret_cast<const uint8_t *>(request.constData()), request.size());
+    return LastLibStatus == LibOk;
+}
+
 // Reads up to count more bytes after those received, never past the end of the block.
 void ReadMore(QByteArray &received, int32_t count)
 {
@@ -65,7 +72,7 @@ ParamBlock ReceiveBlock()
         first[kChecksumOffset] == 0 && first[kChecksumOffset + 1] == 0 && received.size() != kParamBlockSize;
     if (!tailMissing) {
         // The settle pause only delays the close here; strict timing keeps it anyway.
-        if (CurrentTimingMode() == TimingMode::Strict)
+        if (StrictTimingForPrinter())
             Pause(kCompletionPauseMs);
         return first;
     }
@@ -78,7 +85,7 @@ ParamBlock ReceiveBlock()
 // Runs on the open port: request, reply, checks.
 QString RequestBlock(ParamBlock &block)
 {
-    if (!WriteTspl(ParamBlockReadCommand(ProtocolType)))
+    if (!RequestTspl(ParamBlockReadCommand(ProtocolType)))
         return LangText("_Err_WriteData");
     const ParamBlock received = ReceiveBlock();
     switch (CheckParamBlock(received)) {

@@ -1,5 +1,6 @@
 #include "CommTestPeers.h"
 #include <arpa/inet.h>
+#include <cerrno>
 #include <chrono>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -81,6 +82,15 @@ bool LoopbackPeer::accept(int timeoutMs)
 void LoopbackPeer::send(const QByteArray &bytes)
 {
     WriteAll(connection_, bytes);
+}
+
+qsizetype LoopbackPeer::sendSome(const QByteArray &bytes, int timeoutMs)
+{
+    pollfd entry{connection_, POLLOUT, 0};
+    if (::poll(&entry, 1, timeoutMs) <= 0)
+        return 0;
+    const ssize_t n = ::send(connection_, bytes.constData(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    return n >= 0 ? n : (errno == EAGAIN ? 0 : -1);
 }
 
 QByteArray LoopbackPeer::receive(int count, int timeoutMs)

@@ -15,6 +15,9 @@ public:
     QString descriptor() const; // "NET,127.0.0.1:<port>"
     bool accept(int timeoutMs = 2000);
     void send(const QByteArray &bytes);
+    // Sends what the connection takes within timeoutMs (never blocks longer, never raises
+    // SIGPIPE); the number of bytes sent, -1 once the connection is gone.
+    qsizetype sendSome(const QByteArray &bytes, int timeoutMs);
     // Reads until count bytes came or timeoutMs passed.
     QByteArray receive(int count, int timeoutMs = 2000);
     void closeConnection();

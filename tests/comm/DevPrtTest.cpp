@@ -64,8 +64,9 @@ TEST_F(DevPrtTest, BindingTakesTheRowThenANewTsplObjectThenTheProtocolObjectWith
         EXPECT_NE(Tspl_GetPrinter(), nullptr);
         EXPECT_EQ(printer.basePrt()->handle(), Tspl_GetPrinter());
     }
-    // The library is asked for the fixed model word, never the row's model.
-    EXPECT_EQ(libs.tspl->calls, (QStringList{"PrinterCreator(Jasper)", "PrinterCreator(Jasper)"}));
+    // The library is asked for the fixed model word, never the row's model; the object a new
+    // binding replaces gives its port back first.
+    EXPECT_EQ(libs.tspl->calls, (QStringList{"PrinterCreator(Jasper)", "PortClose", "PrinterCreator(Jasper)"}));
     EXPECT_TRUE(messages->entries().empty());
 }
 
@@ -144,19 +145,13 @@ TEST_F(DevPrtTest, RebindingClosesAPortTheOldObjectStillHeld)
     EXPECT_EQ(libs.tspl->count("PortClose"), 1);
 }
 
-TEST_F(DevPrtTest, DrainReadsSingleBytesUntilNothingComes)
+TEST_F(DevPrtTest, DrainTakesOnlyWhatWasWaitingWhenItStarted)
 {
     bindTspl();
-    libs.tspl->replies = {"ab"};
+    libs.tspl->replies = {"ab", "cd"};
     printer.Drain();
-    EXPECT_EQ(libs.tspl->calls, (QStringList{"ReadData(1)", "ReadData(1)", "ReadData(1)"}));
-    EXPECT_TRUE(libs.tspl->replies.empty());
-
-    libs.tspl->calls.clear();
-    libs.tspl->replies = {"ab"};
-    libs.tspl->readStatus = LibReadFailed;
-    printer.Drain();
-    EXPECT_EQ(libs.tspl->calls, QStringList{"ReadData(1)"});
+    EXPECT_EQ(libs.tspl->calls, QStringList{"ReadData(2)"});
+    EXPECT_EQ(libs.tspl->replies.size(), 1u);
 }
 
 TEST_F(DevPrtTest, SendDoWritesTheWholeDoLineOnce)

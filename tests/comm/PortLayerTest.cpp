@@ -57,16 +57,41 @@ TEST_F(PortLayerTest, OnlyASuccessfulSerialOpenIsHeld)
     EXPECT_EQ(libs.tspl->count("PortOpen(COM"), 2);
 }
 
-TEST_F(PortLayerTest, CloseClearsTheHoldByTheDescriptorItTests)
+// The hold belongs to the serial port that was opened: rebinding to another port between the
+// open and the close must not leave it set, or the next serial open would skip a closed port.
+TEST_F(PortLayerTest, CloseClearsTheHoldOfTheSerialPortThatWasOpened)
 {
     Tspl_PrinterCreator("Jasper");
     Tspl_PortOpen(Com);
     CurPortDescriptor = "USB";
-    Tspl_PortClose(); // reaches the library, but USB is no serial descriptor
+    Tspl_PortClose();
     EXPECT_EQ(libs.tspl->count("PortClose"), 1);
-    EXPECT_TRUE(ComHeldOpen);
+    EXPECT_FALSE(ComHeldOpen);
+
+    Tspl_PortOpen(Com);
     Tspl_PortCloseFor(Com);
     EXPECT_FALSE(ComHeldOpen);
+    Tspl_PortOpen(Net);
+    CurPortDescriptor = Com;
+    Tspl_PortCloseFor(Net);
+    EXPECT_FALSE(ComHeldOpen);
+}
+
+TEST_F(PortLayerTest, ANewPrinterObjectClosesThePortOfTheOneItReplaces)
+{
+    Tspl_PrinterCreator("Jasper");
+    CurPortDescriptor = Com;
+    Tspl_PortOpen(Com);
+    libs.tspl->calls.clear();
+    Tspl_PrinterCreator("Oak100");
+    EXPECT_EQ(libs.tspl->calls, (QStringList{"PortClose", "PrinterCreator(Oak100)"}));
+    EXPECT_FALSE(ComHeldOpen);
+    EXPECT_EQ(Tspl_PortOpen(Com), LibOk);
+    EXPECT_EQ(libs.tspl->count("PortOpen"), 1);
+
+    libs.esc->calls.clear();
+    EscLib().create("Jasper"); // no object yet: nothing to close
+    EXPECT_EQ(libs.esc->calls, QStringList{"PrinterCreator(Jasper)"});
 }
 
 TEST_F(PortLayerTest, EveryTsplOpenerClosesOnceAndRetriesOnceWhenBusy)

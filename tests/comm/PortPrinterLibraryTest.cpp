@@ -259,6 +259,29 @@ TEST_F(PortPrinterLibraryTest, SerialLineIsRaw8N1AtTheBaudRate)
     EXPECT_EQ(read(16, 4), Bytes("\x03\r\n\x00", 4));
 }
 
+// The line is shared with other programs (a terminal, a serial console): the settings it had
+// before the open come back with the close, whatever kind of terminal port it was.
+TEST_F(PortPrinterLibraryTest, TerminalGetsItsOwnSettingsBackOnClose)
+{
+    PtyPair pty;
+    const ScopedEnv usb("TREL_USB_DEVICE", pty.slavePath().toLocal8Bit());
+    termios before{};
+    ASSERT_EQ(::tcgetattr(pty.slaveFd(), &before), 0);
+    ASSERT_NE(before.c_lflag & (ICANON | ECHO), 0u) << "a fresh terminal starts cooked";
+    for (const QString &descriptor : {pty.slavePath() + ",BAUDRATE_9600", QStringLiteral("USB")}) {
+        SCOPED_TRACE(descriptor.toStdString());
+        ASSERT_EQ(open(descriptor), LibOk);
+        library.PortClose(handle);
+        termios after{};
+        ASSERT_EQ(::tcgetattr(pty.slaveFd(), &after), 0);
+        EXPECT_EQ(after.c_lflag, before.c_lflag);
+        EXPECT_EQ(after.c_iflag, before.c_iflag);
+        EXPECT_EQ(after.c_oflag, before.c_oflag);
+        EXPECT_EQ(after.c_cflag, before.c_cflag);
+        EXPECT_EQ(::cfgetospeed(&after), ::cfgetospeed(&before));
+    }
+}
+
 // A text reply is complete after a quiet gap; on a serial line the gap must outlast the
 // character time, or a slow line would cut replies in two.
 TEST_F(PortPrinterLibraryTest, ReplyQuietGapFollowsTheLink)

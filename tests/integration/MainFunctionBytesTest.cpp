@@ -153,21 +153,49 @@ INSTANTIATE_TEST_SUITE_P(
         FunctionCase{"Alder-W", F::FrontLearn, Answer::Ok, GetVal("front_ad")}, // asked by the extra group
         FunctionCase{"Jasper", F::FrontLearn, Answer::None, GetVal("front_ad")}));
 
-TEST_F(MainFunctionBytes, FrontLearningEndsWithTheCompletionBox)
-{
-    const auto profile = sim::Profile::fromFile(QStringLiteral(TREL_SOURCE_DIR "/sim/profiles/Jasper.ini"));
-    ASSERT_TRUE(profile);
-    sim::SimPrinter printer(*profile);
-    ASSERT_TRUE(printer.listenTcp(QStringLiteral("127.0.0.1"), 0));
+// A Jasper on loopback, bound again by each function's prologue as a selected row is.
+struct BoundJasper {
+    BoundJasper() : printer(*sim::Profile::fromFile(QStringLiteral(TREL_SOURCE_DIR "/sim/profiles/Jasper.ini")))
+    {
+        started = printer.listenTcp(QStringLiteral("127.0.0.1"), 0);
+        ctx.defName = ctx.basName = QStringLiteral("Jasper");
+        ctx.rebind = [this] {
+            connection.BindPrinter(QStringLiteral("NET,127.0.0.1:%1").arg(printer.port()), QStringLiteral("NET"),
+                                   ctx.basName, QStringLiteral("Jasper"));
+        };
+        ctx.lookups.hasFtnMobile = [](const QString &) { return false; };
+    }
+    sim::SimPrinter printer;
+    bool started = false;
     MessagesRecorder messages;
     TDevNewPrt connection;
-    connection.BindPrinter(QStringLiteral("NET,127.0.0.1:%1").arg(printer.port()), QStringLiteral("NET"),
-                           QStringLiteral("Jasper"), QStringLiteral("Jasper"));
     SelectedModelContext ctx;
-    ctx.defName = ctx.basName = QStringLiteral("Jasper");
-    ctx.lookups.hasFtnMobile = [](const QString &) { return false; };
-    EXPECT_TRUE(RunMainFunction(MainFunction::FrontLearn, ctx));
-    EXPECT_EQ(messages->count(MessageKind::Info), 1);
+};
+
+TEST_F(MainFunctionBytes, FrontLearningEndsWithTheCompletionBox)
+{
+    BoundJasper jasper;
+    ASSERT_TRUE(jasper.started);
+    EXPECT_TRUE(RunMainFunction(MainFunction::FrontLearn, jasper.ctx));
+    EXPECT_EQ(jasper.messages->count(MessageKind::Info), 1);
+}
+
+// The virtual printer serves one connection at a time, as a printer's raw port does: a port
+// the parameter-setting path left open behind its window would hold every later function.
+TEST_F(MainFunctionBytes, NoConnectionOutlivesTheParameterWindowPath)
+{
+    BoundJasper jasper;
+    ASSERT_TRUE(jasper.started);
+    RunParameterSetting(jasper.ctx);
+    QElapsedTimer timer;
+    timer.start();
+    while (jasper.printer.clientConnected() && timer.elapsed() < 2000)
+        QThread::msleep(10);
+    EXPECT_FALSE(jasper.printer.clientConnected()) << "the window's port stayed open";
+
+    jasper.printer.clearReceived();
+    EXPECT_TRUE(RunMainFunction(MainFunction::PrintConfig, jasper.ctx));
+    EXPECT_EQ(ReceivedBy(jasper.printer, 10), "SELFTEST\r\n");
 }
 
 TEST_F(MainFunctionBytes, OpenFailureStopsBeforeAnythingIsSent)

@@ -55,6 +55,22 @@ TEST_F(TrelOverTcp, CommandsSendExactBytesAndPrintReplies)
     EXPECT_EQ(printer.key(1, 0xCE), QByteArray("\x02", 1));
 }
 
+// A printer that sends its reply in two pieces: the reading command prints the whole value
+// in adaptive timing too, whatever the pause between the pieces.
+TEST_F(TrelOverTcp, ReadingCommandsPrintWholeRepliesOfASplittingPrinter)
+{
+    printer.setValue(QStringLiteral("version"), QStringLiteral("1.2.3"));
+    printer.setFault(sim::Fault::SplitReply, 3);
+    for (const int pauseMs : {5, 30, 60}) {
+        printer.setSplitPauseMs(pauseMs);
+        for (const QStringList &timing : {QStringList{}, QStringList{"--strict-timing"}}) {
+            const CliRun run = trel(timing + QStringList{"getval", "version"});
+            EXPECT_EQ(run.exitCode, 0) << pauseMs << run.err.toStdString();
+            EXPECT_EQ(run.out, "1.2.3\n") << "split pause " << pauseMs << ' ' << timing.join(' ').toStdString();
+        }
+    }
+}
+
 TEST_F(TrelOverTcp, SetKeyThenGetKeyRoundTrips)
 {
     ASSERT_EQ(trel({"setkey", "0xD0", "--sword", "-8"}).exitCode, 0);

@@ -167,16 +167,21 @@ TEST_F(KeyValueTest, GetValBytesCountsWhatArrived)
     EXPECT_EQ(KvGetValBytes(KvKey::PrinterStatus, status, 20), 0);
 }
 
-TEST_F(KeyValueTest, DrainReadsOneByteAtATimeUntilNothingComes)
+// Only what is waiting when the drain starts is taken: a printer that keeps sending cannot
+// hold it (the real library's budget is tested against a flooding peer in tests/comm).
+TEST_F(KeyValueTest, DrainTakesWhatIsWaitingWhenItStarts)
 {
-    tspl().replies = {QByteArray("ab")};
+    tspl().replies = {QByteArray("ab"), QByteArray("later")};
     KvDrain();
-    EXPECT_EQ(tspl().calls, QStringList({"ReadData(1)", "ReadData(1)", "ReadData(1)"}));
+    EXPECT_EQ(tspl().calls, QStringList({"ReadData(2)"}));
+    EXPECT_EQ(tspl().replies.size(), 1u);
+    EXPECT_EQ(LastLibStatus, LibOk);
+
     tspl().calls.clear();
-    tspl().replies = {QByteArray("ab")};
     tspl().readStatus = LibReadFailed;
     KvDrain();
-    EXPECT_EQ(tspl().calls, QStringList({"ReadData(1)"}));
+    EXPECT_EQ(tspl().calls, QStringList({"ReadData(5)"}));
+    EXPECT_EQ(LastLibStatus, LibReadFailed);
 }
 
 TEST_F(KeyValueTest, DeleteAckPollingStopsAtOkOrAfterElevenReads)

@@ -852,14 +852,16 @@ SelectedModelContext T_frmMain_Label::functionContext()
     return ctx;
 }
 
-// The scan test keeps the port open for its window; the command console leaves the TSPL
-// printer object for its own model word, so it is created again afterwards.
+// The scan test keeps the port open for its window, which closes when the window returns;
+// the command console leaves the TSPL printer object for its own model word, so it is created
+// again afterwards.
 void T_frmMain_Label::openAfterPrologue(const QString &button, const SelectedModelContext &ctx)
 {
     const bool scanTest = button == QLatin1String("btnScanTest");
     if (!(scanTest ? RunScanTestPrologue(ctx) : RunWindowPrologue(ctx)))
         return;
     OpenRegisteredWindow(RebindingWindowButtons().value(button), this);
+    CloseFunctionPorts();
     if (button == QLatin1String("btnCommandTest"))
         RecreatePrinterAfterCommandTest(selected_.mapName);
 }

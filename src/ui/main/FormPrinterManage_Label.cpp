@@ -436,7 +436,9 @@ void T_frmPrinterManage_Label::btnConnectTestClick()
         return;
     }
     const int32_t opened = Tspl_PortOpen(descriptor);
-    Tspl_PortClose();
+    // The test port is the dialog's own descriptor, not the bound printer's: its serial hold
+    // is cleared by that descriptor.
+    Tspl_PortCloseFor(descriptor);
     if (opened != 0)
         ShowError(LangText(QStringLiteral("_Err_OpenPort")) + QStringLiteral(":") + QString::number(opened));
     else
