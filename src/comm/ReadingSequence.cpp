@@ -111,6 +111,11 @@ void AfterReplyWait(PrinterLibWrapper &port, int pauseMs, bool endedEarly)
 
 void SettleBeforeClose(PrinterLibWrapper &port)
 {
-    if (sequence.settle && sequence.settle->port == &port)
+    // Several wrappers may hold one printer object (the connection object's and the
+    // process-wide one): the object decides.
+    const auto samePrinter = [&](const PrinterLibWrapper *owed) {
+        return &owed->library() == &port.library() && owed->handle() == port.handle();
+    };
+    if (sequence.settle && samePrinter(sequence.settle->port))
         SettleNow();
 }
