@@ -20,7 +20,7 @@ namespace {
 constexpr char kEnglishLangId[] = "1033";
 
 struct ChosenCommand {
-    const CliCommandSpec *spec = nullptr;
+    const CliCommandEntry *entry = nullptr;
     CLI::App *app = nullptr;
     CliAction action;
 };
@@ -83,27 +83,27 @@ std::string TargetFooter(CliTarget target)
 // The sub-commands of every registered command, subjects first made as their verbs need them.
 std::vector<ChosenCommand> AddCommands(CLI::App &app)
 {
-    std::vector<const CliCommandSpec *> specs;
-    for (const CliCommandSpec &spec : RegisteredCliCommands())
-        specs.push_back(&spec);
-    std::sort(specs.begin(), specs.end(), [](auto *a, auto *b) { return a->path < b->path; });
+    std::vector<const CliCommandEntry *> entries;
+    for (const CliCommandEntry &entry : RegisteredCliCommands())
+        entries.push_back(&entry);
+    std::sort(entries.begin(), entries.end(), [](auto *a, auto *b) { return a->path < b->path; });
     std::map<QString, CLI::App *> subjects;
     std::vector<ChosenCommand> commands;
-    for (const CliCommandSpec *spec : specs) {
+    for (const CliCommandEntry *entry : entries) {
         CLI::App *parent = &app;
-        for (qsizetype word = 0; word + 1 < spec->path.size(); ++word) {
-            const QString subject = spec->path.mid(0, word + 1).join(QLatin1Char(' '));
+        for (qsizetype word = 0; word + 1 < entry->path.size(); ++word) {
+            const QString subject = entry->path.mid(0, word + 1).join(QLatin1Char(' '));
             CLI::App *&known = subjects[subject];
             if (!known) {
-                known = parent->add_subcommand(spec->path[word].toStdString(),
+                known = parent->add_subcommand(entry->path[word].toStdString(),
                                                RegisteredSubjectSummary(subject).toStdString());
                 known->footer("Each verb takes --help.");
             }
             parent = known;
         }
-        CLI::App *command = parent->add_subcommand(spec->path.last().toStdString(), spec->summary.toStdString());
-        command->footer(TargetFooter(spec->target));
-        commands.push_back({spec, command, spec->setup(*command)});
+        CLI::App *command = parent->add_subcommand(entry->path.last().toStdString(), entry->summary.toStdString());
+        command->footer(TargetFooter(entry->target));
+        commands.push_back({entry, command, entry->setup(*command)});
     }
     return commands;
 }
@@ -207,12 +207,12 @@ int RunChosen(const std::vector<ChosenCommand> &commands, const CLI::App &app, c
         return CliUsageFailure(err, entered, entered.isEmpty() ? QStringLiteral("no command given")
                                                                : QStringLiteral("a verb is required"));
     }
-    CliContext ctx{options, out, err, chosen->spec->path.join(QLatin1Char(' ')), {}, {}};
-    if (!ResolveTarget(chosen->spec->target, ctx))
+    CliContext ctx{options, out, err, chosen->entry->path.join(QLatin1Char(' ')), {}, {}};
+    if (!ResolveTarget(chosen->entry->target, ctx))
         return CliUsageError;
     Messages::install(std::make_shared<ConsoleMessages>(options.yes));
     ChooseMessageLanguage(options.langId);
-    if (chosen->spec->target != CliTarget::None)
+    if (chosen->entry->target != CliTarget::None)
         SetTimingMode(options.strictTiming ? TimingMode::Strict : TimingMode::Adaptive);
     return RunAction(chosen->action, ctx);
 }

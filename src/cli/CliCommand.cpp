@@ -5,9 +5,9 @@
 
 namespace {
 
-std::vector<CliCommandSpec> &commands()
+std::vector<CliCommandEntry> &commands()
 {
-    static std::vector<CliCommandSpec> registered;
+    static std::vector<CliCommandEntry> registered;
     return registered;
 }
 
@@ -19,9 +19,9 @@ std::map<QString, QString> &subjects()
 
 } // namespace
 
-CliRegistration::CliRegistration(CliCommandSpec spec)
+CliRegistration::CliRegistration(CliCommandEntry entry)
 {
-    commands().push_back(std::move(spec));
+    commands().push_back(std::move(entry));
 }
 
 CliSubject::CliSubject(const QString &name, const QString &summary)
@@ -29,7 +29,7 @@ CliSubject::CliSubject(const QString &name, const QString &summary)
     subjects()[name] = summary;
 }
 
-const std::vector<CliCommandSpec> &RegisteredCliCommands()
+const std::vector<CliCommandEntry> &RegisteredCliCommands()
 {
     return commands();
 }

@@ -81,7 +81,7 @@ struct CliContext {
 using CliAction = std::function<int(CliContext &)>;
 using CliSetup = std::function<CliAction(CLI::App &command)>;
 
-struct CliCommandSpec {
+struct CliCommandEntry {
     QStringList path; // {"getval"} or {"block", "read"}
     QString summary;  // one line for --help
     CliTarget target = CliTarget::None;
@@ -90,14 +90,14 @@ struct CliCommandSpec {
 
 // Registers a command; construct one at namespace scope in the command's file.
 struct CliRegistration {
-    explicit CliRegistration(CliCommandSpec spec);
+    explicit CliRegistration(CliCommandEntry entry);
 };
 // Describes a subject (the first word of commands with verbs) for --help.
 struct CliSubject {
     CliSubject(const QString &name, const QString &summary);
 };
 
-const std::vector<CliCommandSpec> &RegisteredCliCommands();
+const std::vector<CliCommandEntry> &RegisteredCliCommands();
 QString RegisteredSubjectSummary(const QString &subject);
 
 // A usage error (the parser's, or one an action finds: a file that cannot be read, a row or

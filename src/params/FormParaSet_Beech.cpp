@@ -22,12 +22,12 @@ int TearOffRange(const FormContext &c)
     return c.baseEndsIn(QStringLiteral("IsTealOff90")) ? 90 : 120;
 }
 
-std::vector<FieldSpec> BeechFields(const FormContext &context)
+std::vector<FieldDesc> BeechFields(const FormContext &context)
 {
     using namespace KvFields;
     const QStringList twoWay{QStringLiteral("_Disable"), QStringLiteral("_Enable")};
-    std::vector<FieldSpec> fields{CommandSet(), Density(), Speed(), HeatAdjust(), PaperType(), PrintMode()};
-    FieldSpec codePage = CodePage();
+    std::vector<FieldDesc> fields{CommandSet(), Density(), Speed(), HeatAdjust(), PaperType(), PrintMode()};
+    FieldDesc codePage = CodePage();
     codePage.shown = [](const FormContext &c) { return !c.baseEndsIn(QStringLiteral("OnlyChinese")); };
     codePage.transfers = [](const FormContext &) { return true; };
     fields.push_back(codePage);
@@ -38,7 +38,7 @@ std::vector<FieldSpec> BeechFields(const FormContext &context)
     fields.push_back(LidPosition(twoWay, WordMap{.reads = {{QStringLiteral("off"), 0}},
                                                  .otherIndex = 1,
                                                  .writes = {QStringLiteral("off"), QStringLiteral("on")}}));
-    FieldSpec printMethod = PrintMethod();
+    FieldDesc printMethod = PrintMethod();
     printMethod.enabled = SetsPrintMethod;
     printMethod.transfers = SetsPrintMethod;
     fields.push_back(printMethod);
@@ -63,12 +63,12 @@ std::vector<FieldSpec> BeechFields(const FormContext &context)
                             KvKey::ComParity, {QStringLiteral("NONE"), QStringLiteral("ODD"), QStringLiteral("EVEN")}));
     fields.push_back(Serial(QStringLiteral("stop_bits"), QStringLiteral("cmbStopBits"), QStringLiteral("FormParaSet_Oak_lblStopBits"),
                             {}, KvKey::ComStopbits, {QStringLiteral("1"), QStringLiteral("2")}));
-    for (FieldSpec bluetooth : {BluetoothName(), BluetoothPin(), BluetoothMac()}) {
+    for (FieldDesc bluetooth : {BluetoothName(), BluetoothPin(), BluetoothMac()}) {
         bluetooth.enabled = WithBluetooth;
         bluetooth.transfers = WithBluetooth;
         fields.push_back(bluetooth);
     }
-    FieldSpec release = ReleasePaper();
+    FieldDesc release = ReleasePaper();
     release.shown = [](const FormContext &c) { return c.supported(CatalogueCode::BeechSecondTab); };
     release.enabled = ReleaseRowOffered;
     release.transfers = ReleaseRowOffered;

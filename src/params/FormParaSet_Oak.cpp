@@ -48,21 +48,21 @@ ModelRule FlaggedBy(ModelRule tab, ModelGroup without)
     return [tab, without](const FormContext &c) { return tab(c) && !c.baseIn(without); };
 }
 
-FieldSpec HeronLength(const char *name, const char *objectName, const char *captionKey, const char *key, int min,
+FieldDesc HeronLength(const char *name, const char *objectName, const char *captionKey, const char *key, int min,
                       int max)
 {
-    FieldSpec spec = KvFields::TearOff(0);
-    spec.name = QString::fromLatin1(name);
-    spec.objectName = QString::fromLatin1(objectName);
-    spec.captionKey = spec.statusKey = QString::fromLatin1(captionKey);
-    spec.page = QStringLiteral("heron");
-    spec.at.key = key;
-    spec.encoding = Encoding::Dots;
-    spec.min = min;
-    spec.max = max;
-    spec.chars = min < 0 ? CharRule::SignedDigits : CharRule::Digits;
-    spec.shown = Heron;
-    return spec;
+    FieldDesc desc = KvFields::TearOff(0);
+    desc.name = QString::fromLatin1(name);
+    desc.objectName = QString::fromLatin1(objectName);
+    desc.captionKey = desc.statusKey = QString::fromLatin1(captionKey);
+    desc.page = QStringLiteral("heron");
+    desc.at.key = key;
+    desc.encoding = Encoding::Dots;
+    desc.min = min;
+    desc.max = max;
+    desc.chars = min < 0 ? CharRule::SignedDigits : CharRule::Digits;
+    desc.shown = Heron;
+    return desc;
 }
 
 WordMap PositionWords(const char *otherWord)
@@ -72,7 +72,7 @@ WordMap PositionWords(const char *otherWord)
                    .writes = {QStringLiteral("none"), QString::fromLatin1(otherWord), QStringLiteral("learn")}};
 }
 
-std::vector<FieldSpec> OakFields()
+std::vector<FieldDesc> OakFields()
 {
     using namespace KvFields;
     const QStringList positions{QStringLiteral("FormParaSet_Oak_Locate_None"), QStringLiteral("FormParaSet_Oak_Locate_Feed"),
@@ -81,8 +81,8 @@ std::vector<FieldSpec> OakFields()
     lidWords.reads[0].first = QStringLiteral("off");
     lidWords.writes[0] = QStringLiteral("off");
 
-    std::vector<FieldSpec> fields;
-    FieldSpec commandSet = CommandSet();
+    std::vector<FieldDesc> fields;
+    FieldDesc commandSet = CommandSet();
     commandSet.enabled = [](const FormContext &c) { return !c.baseEndsIn(QStringLiteral("ProtocolDisable")); };
     fields.push_back(commandSet);
     fields.push_back(Density());
@@ -90,19 +90,19 @@ std::vector<FieldSpec> OakFields()
     fields.push_back(HeatAdjust());
     fields.push_back(PaperType());
     fields.push_back(PrintMode());
-    FieldSpec codePage = CodePage();
+    FieldDesc codePage = CodePage();
     codePage.shown = [](const FormContext &c) { return !c.baseEndsIn(QStringLiteral("OnlyChinese")); };
     codePage.transfers = [](const FormContext &) { return true; };
     fields.push_back(codePage);
     fields.push_back(PowerUpPosition(positions, PositionWords("calibation")));
     fields.push_back(LidPosition(positions, lidWords));
-    FieldSpec printMethod = PrintMethod();
+    FieldDesc printMethod = PrintMethod();
     printMethod.enabled = [](const FormContext &c) { return !c.listedIn(ModelGroup::IbisModels); };
     fields.push_back(printMethod);
     fields.push_back(Reprint());
     fields.push_back(SensorType());
 
-    FieldSpec headType = Serial(QStringLiteral("head_type"), QStringLiteral("cmbHeadType"), QStringLiteral("lblHeadType"),
+    FieldDesc headType = Serial(QStringLiteral("head_type"), QStringLiteral("cmbHeadType"), QStringLiteral("lblHeadType"),
                                 QStringLiteral("lblHeadType"), KvKey::TphModel, {});
     headType.page = QStringLiteral("settings");
     headType.encoding = Encoding::OptionName;
@@ -114,7 +114,7 @@ std::vector<FieldSpec> OakFields()
     fields.push_back(headType);
 
     fields.push_back(TearOff(120));
-    FieldSpec dotsOffset = HeronLength("column_offset_dots", "Edit1", "FormParaSet_Oak_lblEdit1", KvKey::DemoStarX,
+    FieldDesc dotsOffset = HeronLength("column_offset_dots", "Edit1", "FormParaSet_Oak_lblEdit1", KvKey::DemoStarX,
                                        -256, 256);
     dotsOffset.page = QStringLiteral("other");
     dotsOffset.shown = ShowsDotsOffset;
@@ -128,7 +128,7 @@ std::vector<FieldSpec> OakFields()
     fields.push_back(HeronLength("column_offset", "txtDColumnOffset", "FormPrintTextLabel_lblDColumnOffset",
                                  KvKey::DemoStarX, -15, 15));
 
-    FieldSpec dhcp = Dhcp();
+    FieldDesc dhcp = Dhcp();
     dhcp.shown = HasEthernet;
     dhcp.transfers = FlaggedBy(HasEthernet, ModelGroup::WithoutEthDhcpModels);
     fields.push_back(dhcp);
@@ -143,13 +143,13 @@ std::vector<FieldSpec> OakFields()
          ModelGroup::WithoutEthGatewayModels},
     };
     for (const auto &a : addresses) {
-        FieldSpec address = Address(QString::fromLatin1(a.name), QString::fromLatin1(a.prefix),
+        FieldDesc address = Address(QString::fromLatin1(a.name), QString::fromLatin1(a.prefix),
                                     QString::fromLatin1(a.captionKey), QString::fromLatin1(a.statusKey), a.key);
         address.shown = HasEthernet;
         address.transfers = FlaggedBy(HasEthernet, a.without);
         fields.push_back(address);
     }
-    FieldSpec ethMac = EthernetMac();
+    FieldDesc ethMac = EthernetMac();
     ethMac.shown = [](const FormContext &c) { return HasEthernet(c) && c.baseIn(ModelGroup::OakMacDisplayModels); };
     fields.push_back(ethMac);
 
@@ -168,23 +168,23 @@ std::vector<FieldSpec> OakFields()
          {"NONE", "ODD", "EVEN"}, ModelGroup::WithoutComParityModels},
     };
     for (const auto &s : serial) {
-        FieldSpec field = Serial(QString::fromLatin1(s.name), QString::fromLatin1(s.objectName),
+        FieldDesc field = Serial(QString::fromLatin1(s.name), QString::fromLatin1(s.objectName),
                                  QString::fromLatin1(s.captionKey), QString::fromLatin1(s.statusKey), s.key, s.items);
         field.shown = HasSerial;
         field.transfers = FlaggedBy(HasSerial, s.without);
         fields.push_back(field);
     }
 
-    for (FieldSpec bluetooth : {BluetoothName(), BluetoothPin(), BluetoothMac()}) {
+    for (FieldDesc bluetooth : {BluetoothName(), BluetoothPin(), BluetoothMac()}) {
         bluetooth.shown = HasBluetooth;
         fields.push_back(bluetooth);
     }
 
-    FieldSpec release = ReleasePaper();
+    FieldDesc release = ReleasePaper();
     release.shown = ReleaseRowOffered;
     release.enabled = ReleaseRowOffered;
     fields.push_back(release);
-    FieldSpec tip = TearOff(0);
+    FieldDesc tip = TearOff(0);
     tip.name = QStringLiteral("release_tip");
     tip.objectName = QStringLiteral("txtTip_ReleasePaper");
     tip.captionKey.clear();
@@ -226,11 +226,11 @@ bool OakForm::dplTearOff() const
     return isHeron() && pplReply_ == QLatin1String("dpl");
 }
 
-std::pair<int, int> OakForm::rangeOf(const FieldSpec &spec) const
+std::pair<int, int> OakForm::rangeOf(const FieldDesc &desc) const
 {
-    if (spec.name == QLatin1String("tear_off") && dplTearOff())
+    if (desc.name == QLatin1String("tear_off") && dplTearOff())
         return {-240, 240};
-    return KvLabelForm::rangeOf(spec);
+    return KvLabelForm::rangeOf(desc);
 }
 
 void OakForm::createRead()
@@ -278,14 +278,14 @@ int OakForm::shownToDots(int shown) const
     return isHeron() ? MmToDots(dpi_, shown) : shown;
 }
 
-QStringList OakForm::readOptions(const FieldSpec &spec) const
+QStringList OakForm::readOptions(const FieldDesc &desc) const
 {
-    return spec.name == QLatin1String("head_type") ? headTypeReadList_ : KvLabelForm::readOptions(spec);
+    return desc.name == QLatin1String("head_type") ? headTypeReadList_ : KvLabelForm::readOptions(desc);
 }
 
-QStringList OakForm::writeOptions(const FieldSpec &spec) const
+QStringList OakForm::writeOptions(const FieldDesc &desc) const
 {
-    return spec.name == QLatin1String("head_type") ? headTypeWriteList_ : KvLabelForm::readOptions(spec);
+    return desc.name == QLatin1String("head_type") ? headTypeWriteList_ : KvLabelForm::readOptions(desc);
 }
 
 bool OakForm::read()
@@ -338,7 +338,7 @@ QString OakForm::refusal() const
 
 void OakForm::clampForSending(const QString &name)
 {
-    const FieldSpec *field = spec(name);
+    const FieldDesc *field = desc(name);
     FieldState &value = mutableState(name);
     if (!field || value.text.isEmpty())
         return;

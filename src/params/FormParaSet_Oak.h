@@ -17,7 +17,7 @@ public:
     // The set button's sequence, ending with "save_param", the settle and "reset_printer".
     void write() override;
     void settingsLoaded() override;
-    std::pair<int, int> rangeOf(const FieldSpec &spec) const override;
+    std::pair<int, int> rangeOf(const FieldDesc &desc) const override;
 
     bool isHeron() const;
     // Heron while the printer's command set is DPL: the tear-off goes out as a DPL command.
@@ -40,8 +40,8 @@ protected:
     void userChanged(const QString &name) override;
     QString dotsToShown(int dots) const override;
     int shownToDots(int shown) const override;
-    QStringList readOptions(const FieldSpec &spec) const override;
-    QStringList writeOptions(const FieldSpec &spec) const override;
+    QStringList readOptions(const FieldDesc &desc) const override;
+    QStringList writeOptions(const FieldDesc &desc) const override;
 
 private:
     void commandSetChanged();

@@ -23,7 +23,7 @@ QString KvForm::readKey(const QByteArray &key, const QString &captionKey)
 
 QString KvForm::readField(const QString &name)
 {
-    const FieldSpec *field = spec(name);
+    const FieldDesc *field = desc(name);
     if (!field || !transfers(name))
         return {};
     const QString reply = readKey(keyOf(*field), field->statusKey.isEmpty() ? field->captionKey : field->statusKey);
@@ -31,7 +31,7 @@ QString KvForm::readField(const QString &name)
     return reply;
 }
 
-void KvForm::decode(const FieldSpec &field, const QString &reply)
+void KvForm::decode(const FieldDesc &field, const QString &reply)
 {
     FieldState &value = mutableState(field.name);
     switch (field.encoding) {
@@ -69,7 +69,7 @@ void KvForm::decode(const FieldSpec &field, const QString &reply)
     changed(field.name);
 }
 
-void KvForm::decodeWord(const FieldSpec &field, FieldState &value, const QString &reply) const
+void KvForm::decodeWord(const FieldDesc &field, FieldState &value, const QString &reply) const
 {
     const WordMap &words = field.words;
     if (words.kind >= 0) {
@@ -85,7 +85,7 @@ void KvForm::decodeWord(const FieldSpec &field, FieldState &value, const QString
     value.choice.index = words.otherIndex;
 }
 
-void KvForm::decodeParts(const FieldSpec &field, FieldState &value, const QString &reply) const
+void KvForm::decodeParts(const FieldDesc &field, FieldState &value, const QString &reply) const
 {
     if (reply.size() < kShortestAddressReply)
         return;
@@ -94,13 +94,13 @@ void KvForm::decodeParts(const FieldSpec &field, FieldState &value, const QStrin
         value.parts[part] = part < pieces.size() ? pieces[part] : QString();
 }
 
-QStringList KvForm::readOptions(const FieldSpec &field) const
+QStringList KvForm::readOptions(const FieldDesc &field) const
 {
     (void)field;
     return {};
 }
 
-std::optional<QString> KvForm::encoded(const FieldSpec &field) const
+std::optional<QString> KvForm::encoded(const FieldDesc &field) const
 {
     const FieldState &value = state(field.name);
     switch (field.encoding) {
@@ -141,7 +141,7 @@ std::optional<QString> KvForm::encoded(const FieldSpec &field) const
 
 void KvForm::writeField(const QString &name)
 {
-    const FieldSpec *field = spec(name);
+    const FieldDesc *field = desc(name);
     if (!field || !transfers(name))
         return;
     const std::optional<QString> value = encoded(*field);

@@ -23,24 +23,24 @@ protected:
     void writeField(const QString &name);
 
     // The value a field would send, as text; nullopt when it sends nothing.
-    std::optional<QString> encoded(const FieldSpec &spec) const;
-    void decode(const FieldSpec &spec, const QString &reply);
+    std::optional<QString> encoded(const FieldDesc &desc) const;
+    void decode(const FieldDesc &desc, const QString &reply);
 
     // The key of a field (forms whose key depends on the printer override this).
-    virtual QByteArray keyOf(const FieldSpec &spec) const { return spec.at.key; }
+    virtual QByteArray keyOf(const FieldDesc &desc) const { return desc.at.key; }
     // Dots fields: printer dots to the shown value and back (the form's unit).
     virtual QString dotsToShown(int dots) const { return QString::number(dots); }
     virtual int shownToDots(int shown) const { return shown; }
     // OptionName fields: the option list a reply is looked up in, and the one written from.
-    virtual QStringList readOptions(const FieldSpec &spec) const;
-    virtual QStringList writeOptions(const FieldSpec &spec) const { return readOptions(spec); }
+    virtual QStringList readOptions(const FieldDesc &desc) const;
+    virtual QStringList writeOptions(const FieldDesc &desc) const { return readOptions(desc); }
 
     bool statusLines = false; // the form shows "Reading ..." before each value
     // Whether the field is sent as typed (setval without lower-casing).
-    static bool sentRaw(const FieldSpec &spec) { return spec.encoding == Encoding::RawText; }
+    static bool sentRaw(const FieldDesc &desc) { return desc.encoding == Encoding::RawText; }
 
 private:
     void status(const QString &captionKey) const;
-    void decodeWord(const FieldSpec &spec, FieldState &value, const QString &reply) const;
-    void decodeParts(const FieldSpec &spec, FieldState &value, const QString &reply) const;
+    void decodeWord(const FieldDesc &desc, FieldState &value, const QString &reply) const;
+    void decodeParts(const FieldDesc &desc, FieldState &value, const QString &reply) const;
 };

@@ -74,9 +74,9 @@ void KvLabelForm::readLidKey()
                                                        : QByteArray(KvKey::PlateninEnterPause);
 }
 
-QByteArray KvLabelForm::keyOf(const FieldSpec &spec) const
+QByteArray KvLabelForm::keyOf(const FieldDesc &desc) const
 {
-    return spec.name == QLatin1String("lid_position") ? lidKey_ : spec.at.key;
+    return desc.name == QLatin1String("lid_position") ? lidKey_ : desc.at.key;
 }
 
 QString KvLabelForm::readCommandSet(bool keepTsc)
@@ -138,9 +138,9 @@ void KvLabelForm::writeCommandSet()
     KvSetVal(KvKey::Ppl, sent.toLatin1());
 }
 
-QStringList KvLabelForm::readOptions(const FieldSpec &spec) const
+QStringList KvLabelForm::readOptions(const FieldDesc &desc) const
 {
-    return spec.name == ReleaseField ? releaseList_ : QStringList();
+    return desc.name == ReleaseField ? releaseList_ : QStringList();
 }
 
 void KvLabelForm::prepareRelease()

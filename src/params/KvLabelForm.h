@@ -49,8 +49,8 @@ protected:
     void refreshReleaseTip();
     void prepareRelease();
 
-    QByteArray keyOf(const FieldSpec &spec) const override;
-    QStringList readOptions(const FieldSpec &spec) const override;
+    QByteArray keyOf(const FieldDesc &desc) const override;
+    QStringList readOptions(const FieldDesc &desc) const override;
 
     QString pplReply_;       // as received
     QString pplShown_;       // after the "tsc" adjustment

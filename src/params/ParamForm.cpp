@@ -16,14 +16,14 @@ QString Refused(const QString &name, const QString &why)
 
 } // namespace
 
-QString PartsSeparator(const FieldSpec &spec)
+QString PartsSeparator(const FieldDesc &desc)
 {
-    return spec.encoding == Encoding::MacAddress ? QStringLiteral(":") : QStringLiteral(".");
+    return desc.encoding == Encoding::MacAddress ? QStringLiteral(":") : QStringLiteral(".");
 }
 
-const FieldSpec *ParamForm::spec(const QString &name) const
+const FieldDesc *ParamForm::desc(const QString &name) const
 {
-    for (const FieldSpec &field : fields_) {
+    for (const FieldDesc &field : fields_) {
         if (field.name == name)
             return &field;
     }
@@ -43,7 +43,7 @@ FieldState &ParamForm::mutableState(const QString &name)
 
 bool ParamForm::transfers(const QString &name) const
 {
-    const FieldSpec *field = spec(name);
+    const FieldDesc *field = desc(name);
     if (!field)
         return false;
     if (field->transfers)
@@ -53,7 +53,7 @@ bool ParamForm::transfers(const QString &name) const
 
 QString ParamForm::displayValue(const QString &name) const
 {
-    const FieldSpec *field = spec(name);
+    const FieldDesc *field = desc(name);
     if (!field)
         return {};
     const FieldState &value = state(name);
@@ -82,10 +82,10 @@ void ParamForm::showStatus(const QString &text) const
         observer_.status(text);
 }
 
-void ParamForm::applyDescriptions(std::vector<FieldSpec> fields)
+void ParamForm::applyDescriptions(std::vector<FieldDesc> fields)
 {
     fields_ = std::move(fields);
-    for (const FieldSpec &field : fields_) {
+    for (const FieldDesc &field : fields_) {
         FieldState &value = states_[field.name];
         QStringList items = field.items;
         if (items.isEmpty()) {
@@ -118,19 +118,19 @@ void ParamForm::setFromWindow(const QString &name, const FieldState &newState)
 
 bool ParamForm::isSetting(const QString &name) const
 {
-    const FieldSpec *field = spec(name);
+    const FieldDesc *field = desc(name);
     return field && !field->at.key.isEmpty() && state(name).visible && transfers(name);
 }
 
-QString ParamForm::leaveEdit(const FieldSpec &spec, const QString &text) const
+QString ParamForm::leaveEdit(const FieldDesc &desc, const QString &text) const
 {
-    const auto [min, max] = rangeOf(spec);
+    const auto [min, max] = rangeOf(desc);
     return min != max ? ClampOnLeave(text, min, max) : text;
 }
 
 std::optional<QString> ParamForm::setFromUser(const QString &name, const QString &value)
 {
-    const FieldSpec *field = spec(name);
+    const FieldDesc *field = desc(name);
     if (!field)
         return Refused(name, QStringLiteral("no such setting in ") + className());
     FieldState &current = mutableState(name);
@@ -161,7 +161,7 @@ std::optional<QString> ParamForm::setFromUser(const QString &name, const QString
     return std::nullopt;
 }
 
-std::optional<QString> ParamForm::setChoiceFromUser(const FieldSpec &field, FieldState &current,
+std::optional<QString> ParamForm::setChoiceFromUser(const FieldDesc &field, FieldState &current,
                                                     const QString &value)
 {
     const QStringList &items = current.choice.items;
@@ -182,7 +182,7 @@ std::optional<QString> ParamForm::setChoiceFromUser(const FieldSpec &field, Fiel
     return Refused(field.name, QStringLiteral("\"%1\" is not one of: %2").arg(value, items.join(QStringLiteral(" | "))));
 }
 
-std::optional<QString> ParamForm::setTextFromUser(const FieldSpec &field, FieldState &current, const QString &value)
+std::optional<QString> ParamForm::setTextFromUser(const FieldDesc &field, FieldState &current, const QString &value)
 {
     if (!TextFitsRule(field.chars, value))
         return Refused(field.name, QStringLiteral("\"%1\" has characters this setting does not take").arg(value));
@@ -198,7 +198,7 @@ std::optional<QString> ParamForm::setTextFromUser(const FieldSpec &field, FieldS
     return std::nullopt;
 }
 
-std::optional<QString> ParamForm::setPartsFromUser(const FieldSpec &field, FieldState &current, const QString &value)
+std::optional<QString> ParamForm::setPartsFromUser(const FieldDesc &field, FieldState &current, const QString &value)
 {
     const QStringList parts = value.split(PartsSeparator(field));
     bool fits = parts.size() == field.parts;

@@ -7,7 +7,7 @@
 // Life of a form: construct with the printer's FormContext; open() (what creation and showing
 // do: reads made before the window shows, lists, visibility); read(); edits; write().
 #include "params/ComboFunctions.h"
-#include "params/FieldSpec.h"
+#include "params/FieldDesc.h"
 #include "params/FormContext.h"
 #include <QString>
 #include <QStringList>
@@ -56,8 +56,8 @@ public:
     virtual void write() = 0;
 
     const FormContext &context() const { return context_; }
-    const std::vector<FieldSpec> &fields() const { return fields_; }
-    const FieldSpec *spec(const QString &name) const;
+    const std::vector<FieldDesc> &fields() const { return fields_; }
+    const FieldDesc *desc(const QString &name) const;
     const FieldState &state(const QString &name) const;
     bool transfers(const QString &name) const; // read and written for this printer
     // The value as the window shows it: the item text, the edit text, parts joined by their
@@ -71,9 +71,9 @@ public:
     // After a settings file was loaded: the rules that follow a load.
     virtual void settingsLoaded() {}
     // The range of a number field for this printer.
-    virtual std::pair<int, int> rangeOf(const FieldSpec &spec) const { return {spec.min, spec.max}; }
+    virtual std::pair<int, int> rangeOf(const FieldDesc &desc) const { return {desc.min, desc.max}; }
     // The edit's text after leaving it: empty becomes "0", numbers are clamped to the range.
-    virtual QString leaveEdit(const FieldSpec &spec, const QString &text) const;
+    virtual QString leaveEdit(const FieldDesc &desc, const QString &text) const;
     // Whether the field holds a value of the printer (shown by `trel params`, exported).
     bool isSetting(const QString &name) const;
     // A value typed by a user outside the window (`trel params set`, a settings file): a combo
@@ -92,20 +92,20 @@ protected:
     void changed(const QString &name) const;
     void showStatus(const QString &text) const;
     // Fills fixed items, applies the shown and enabled rules.
-    void applyDescriptions(std::vector<FieldSpec> fields);
+    void applyDescriptions(std::vector<FieldDesc> fields);
     // The change rule of a field edited by the user.
     virtual void userChanged(const QString &name) { (void)name; }
 
 private:
-    std::optional<QString> setChoiceFromUser(const FieldSpec &spec, FieldState &state, const QString &value);
-    std::optional<QString> setPartsFromUser(const FieldSpec &spec, FieldState &state, const QString &value);
-    std::optional<QString> setTextFromUser(const FieldSpec &spec, FieldState &state, const QString &value);
+    std::optional<QString> setChoiceFromUser(const FieldDesc &desc, FieldState &state, const QString &value);
+    std::optional<QString> setPartsFromUser(const FieldDesc &desc, FieldState &state, const QString &value);
+    std::optional<QString> setTextFromUser(const FieldDesc &desc, FieldState &state, const QString &value);
 
     FormContext context_;
-    std::vector<FieldSpec> fields_;
+    std::vector<FieldDesc> fields_;
     std::map<QString, FieldState> states_;
     FormObserver observer_;
 };
 
 // The separator a field's parts are shown with ("." for addresses, ":" for MAC addresses).
-QString PartsSeparator(const FieldSpec &spec);
+QString PartsSeparator(const FieldDesc &desc);

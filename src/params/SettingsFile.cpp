@@ -9,13 +9,13 @@ const QString ParamsSection = QStringLiteral("params");
 const QString SourceSection = QStringLiteral("source");
 
 struct ControlRef {
-    const FieldSpec *field = nullptr;
+    const FieldDesc *field = nullptr;
     int part = -1; // -1: the whole control
 };
 
 ControlRef FindControl(const ParamForm &form, const QString &key)
 {
-    for (const FieldSpec &field : form.fields()) {
+    for (const FieldDesc &field : form.fields()) {
         if (field.objectName == key && field.parts == 0)
             return {&field, -1};
         for (int part = 0; part < field.parts; ++part) {
@@ -101,7 +101,7 @@ std::optional<QString> ExportSettings(const ParamForm &form, const QString &path
     IniFile ini;
     ini.setValue(SourceSection, QStringLiteral("model"), form.context().defName);
     ini.setValue(SourceSection, QStringLiteral("form"), form.className());
-    for (const FieldSpec &field : form.fields()) {
+    for (const FieldDesc &field : form.fields()) {
         if (form.isSetting(field.name) && field.kind != FieldKind::ReadOnlyParts)
             ini.setValue(ParamsSection, field.name, form.displayValue(field.name));
     }
@@ -126,12 +126,12 @@ std::optional<QString> ImportSettings(ParamForm &form, const QString &path)
     if (names.isEmpty())
         return QStringLiteral("%1: no [params] entries").arg(path);
     for (const QString &name : names) {
-        if (!form.spec(name))
+        if (!form.desc(name))
             return QStringLiteral("%1: %2 is not a setting of %3").arg(path, name, form.className());
     }
     // Apply in the form's own order, so a rule that refills lists (the command set) runs
     // before the values it would reset.
-    for (const FieldSpec &field : form.fields()) {
+    for (const FieldDesc &field : form.fields()) {
         if (!names.contains(field.name))
             continue;
         if (auto refusal = form.setFromUser(field.name, ini->value(ParamsSection, field.name)))

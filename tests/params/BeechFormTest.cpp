@@ -80,7 +80,7 @@ TEST_F(BeechFormTest, TearOffIsClampedToTheModelsRangeButALoneMinusStays)
 {
     start(QStringLiteral("Beech"));
     auto form = openForm(QStringLiteral("Beech"));
-    const FieldSpec &tearOff = *form->spec(QStringLiteral("tear_off"));
+    const FieldDesc &tearOff = *form->desc(QStringLiteral("tear_off"));
     EXPECT_EQ(form->leaveEdit(tearOff, QStringLiteral("130")), "120");
     EXPECT_EQ(form->leaveEdit(tearOff, QStringLiteral("-")), "-");
     EXPECT_EQ(form->leaveEdit(tearOff, QString()), "0");
@@ -89,7 +89,7 @@ TEST_F(BeechFormTest, TearOffIsClampedToTheModelsRangeButALoneMinusStays)
         return key == QLatin1String("IsTealOff90") ? QStringLiteral(",Beech,") : QString();
     };
     BeechForm narrow(ninety);
-    EXPECT_EQ(narrow.leaveEdit(*narrow.spec(QStringLiteral("tear_off")), QStringLiteral("130")), "90");
+    EXPECT_EQ(narrow.leaveEdit(*narrow.desc(QStringLiteral("tear_off")), QStringLiteral("130")), "90");
 }
 
 TEST_F(BeechFormTest, GoingBackToTheReportedCommandSetRestoresTheStoredCodePage)

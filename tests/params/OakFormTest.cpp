@@ -89,7 +89,7 @@ TEST_F(OakFormTest, HeronInDplShowsMillimetresAndSendsTheTearOffAsADplCommand)
     EXPECT_EQ(form->displayValue(QStringLiteral("column_offset")), "-1");
     EXPECT_EQ(form->displayValue(QStringLiteral("command_set")), "DPL");
     EXPECT_EQ(form->state(QStringLiteral("density")).choice.items.size(), 31);
-    EXPECT_EQ(form->rangeOf(*form->spec(QStringLiteral("tear_off"))), std::make_pair(-240, 240));
+    EXPECT_EQ(form->rangeOf(*form->desc(QStringLiteral("tear_off"))), std::make_pair(-240, 240));
 
     printer->clearReceived();
     ASSERT_FALSE(form->setFromUser(QStringLiteral("tear_off"), QStringLiteral("-200")));
@@ -258,7 +258,7 @@ TEST_F(OakFormTest, HeronSettingsFileRoundTripsEveryControl)
 
     auto other = openForm(QStringLiteral("Heron"));
     EXPECT_FALSE(LoadControlSettings(*other, path, OakForm::SettingsFileKeys()));
-    for (const FieldSpec &field : form->fields()) {
+    for (const FieldDesc &field : form->fields()) {
         if (!field.at.key.isEmpty())
             EXPECT_EQ(other->displayValue(field.name), form->displayValue(field.name)) << field.name.toStdString();
     }

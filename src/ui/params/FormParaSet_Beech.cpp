@@ -46,11 +46,11 @@ T_frmParaSet_Beech::T_frmParaSet_Beech(QWidget *parent, FormContext context)
     QTimer::singleShot(0, this, &T_frmParaSet_Beech::readPrinter);
 }
 
-QString T_frmParaSet_Beech::rangeTip(const FieldSpec &spec, int min, int max) const
+QString T_frmParaSet_Beech::rangeTip(const FieldDesc &desc, int min, int max) const
 {
-    if (spec.name == QLatin1String("tear_off"))
+    if (desc.name == QLatin1String("tear_off"))
         return QString::number(min) + QStringLiteral("~+") + QString::number(max);
-    return ParamWindow::rangeTip(spec, min, max);
+    return ParamWindow::rangeTip(desc, min, max);
 }
 
 void T_frmParaSet_Beech::readPrinter()

@@ -13,7 +13,7 @@ public:
 
 protected:
     // The tear-off tip reads "-R~+R".
-    QString rangeTip(const FieldSpec &spec, int min, int max) const override;
+    QString rangeTip(const FieldDesc &desc, int min, int max) const override;
 
 private:
     void readPrinter();

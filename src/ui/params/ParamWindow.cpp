@@ -85,10 +85,10 @@ void ParamWindow::build(const std::vector<PagePlacement> &pages)
 {
     tabs_ = new QTabWidget;
     tabs_->setObjectName(QStringLiteral("PageControl1"));
-    for (const FieldSpec &spec : form_->fields()) {
+    for (const FieldDesc &desc : form_->fields()) {
         for (const PagePlacement &placement : pages) {
-            if (placement.page == spec.page) {
-                addField(spec, containerFor(placement));
+            if (placement.page == desc.page) {
+                addField(desc, containerFor(placement));
                 break;
             }
         }
@@ -120,7 +120,7 @@ void ParamWindow::build(const std::vector<PagePlacement> &pages)
     showAllFields();
 }
 
-QLineEdit *ParamWindow::makeEdit(const FieldSpec &spec, const QString &objectName, CharRule rule, int maxLength)
+QLineEdit *ParamWindow::makeEdit(const FieldDesc &desc, const QString &objectName, CharRule rule, int maxLength)
 {
     auto *edit = new QLineEdit;
     edit->setObjectName(objectName);
@@ -128,48 +128,48 @@ QLineEdit *ParamWindow::makeEdit(const FieldSpec &spec, const QString &objectNam
         edit->setMaxLength(maxLength);
     editRules_[edit] = rule;
     edit->installEventFilter(this);
-    connect(edit, &QLineEdit::editingFinished, this, [this, name = spec.name] { editLeft(name); });
+    connect(edit, &QLineEdit::editingFinished, this, [this, name = desc.name] { editLeft(name); });
     return edit;
 }
 
-void ParamWindow::addField(const FieldSpec &spec, const Container &container)
+void ParamWindow::addField(const FieldDesc &desc, const Container &container)
 {
     Controls controls;
     QWidget *control = nullptr;
-    switch (spec.kind) {
+    switch (desc.kind) {
     case FieldKind::Combo:
         controls.combo = new QComboBox;
-        controls.combo->setObjectName(spec.objectName);
+        controls.combo->setObjectName(desc.objectName);
         control = controls.combo;
-        connect(controls.combo, &QComboBox::activated, this, [this, name = spec.name] {
+        connect(controls.combo, &QComboBox::activated, this, [this, name = desc.name] {
             FieldState state = form_->state(name);
             readControls(name, state);
             form_->setFromWindow(name, state);
         });
         break;
     case FieldKind::Radio: {
-        controls.radio = new QGroupBox(LangText(spec.captionKey));
-        controls.radio->setObjectName(spec.objectName);
+        controls.radio = new QGroupBox(LangText(desc.captionKey));
+        controls.radio->setObjectName(desc.objectName);
         controls.buttons = new QButtonGroup(controls.radio);
         auto *column = new QVBoxLayout(controls.radio);
-        const QStringList &items = form_->state(spec.name).choice.items;
+        const QStringList &items = form_->state(desc.name).choice.items;
         for (int i = 0; i < items.size(); ++i) {
             auto *button = new QRadioButton(items[i]);
-            button->setObjectName(spec.objectName + QStringLiteral("_") + QString::number(i));
+            button->setObjectName(desc.objectName + QStringLiteral("_") + QString::number(i));
             controls.buttons->addButton(button, i);
             column->addWidget(button);
         }
-        connect(controls.buttons, &QButtonGroup::idClicked, this, [this, name = spec.name] {
+        connect(controls.buttons, &QButtonGroup::idClicked, this, [this, name = desc.name] {
             FieldState state = form_->state(name);
             readControls(name, state);
             form_->setFromWindow(name, state);
         });
         container.radios->insertWidget(container.radios->count() - 1, controls.radio);
-        controls_[spec.name] = controls;
+        controls_[desc.name] = controls;
         return;
     }
     case FieldKind::Edit:
-        controls.edit = makeEdit(spec, spec.objectName, spec.chars, spec.maxLength);
+        controls.edit = makeEdit(desc, desc.objectName, desc.chars, desc.maxLength);
         control = controls.edit;
         break;
     case FieldKind::Address:
@@ -177,25 +177,25 @@ void ParamWindow::addField(const FieldSpec &spec, const Container &container)
         control = new QWidget;
         auto *row = new QHBoxLayout(control);
         row->setContentsMargins(0, 0, 0, 0);
-        for (int part = 0; part < spec.parts; ++part) {
-            QLineEdit *edit = makeEdit(spec, spec.partName(part), CharRule::Digits, spec.maxLength);
-            if (spec.kind == FieldKind::ReadOnlyParts) {
+        for (int part = 0; part < desc.parts; ++part) {
+            QLineEdit *edit = makeEdit(desc, desc.partName(part), CharRule::Digits, desc.maxLength);
+            if (desc.kind == FieldKind::ReadOnlyParts) {
                 edit->setReadOnly(true);
                 edit->setMaxLength(2);
             }
             edit->setMaximumWidth(48);
             controls.parts << edit;
             row->addWidget(edit);
-            if (part + 1 < spec.parts)
-                row->addWidget(new QLabel(PartsSeparator(spec)));
+            if (part + 1 < desc.parts)
+                row->addWidget(new QLabel(PartsSeparator(desc)));
         }
         row->addStretch();
         break;
     }
     }
-    if (spec.isNumber()) {
-        controls.tip = new QLabel(rangeTip(spec, spec.min, spec.max));
-        controls.tip->setObjectName(QStringLiteral("tip_") + spec.objectName);
+    if (desc.isNumber()) {
+        controls.tip = new QLabel(rangeTip(desc, desc.min, desc.max));
+        controls.tip->setObjectName(QStringLiteral("tip_") + desc.objectName);
         auto *holder = new QWidget;
         auto *row = new QHBoxLayout(holder);
         row->setContentsMargins(0, 0, 0, 0);
@@ -203,16 +203,16 @@ void ParamWindow::addField(const FieldSpec &spec, const Container &container)
         row->addWidget(controls.tip);
         control = holder;
     }
-    controls.label = new QLabel(spec.captionKey.isEmpty() ? QString() : LangText(spec.captionKey));
-    controls.label->setObjectName(LabelName(spec.objectName));
+    controls.label = new QLabel(desc.captionKey.isEmpty() ? QString() : LangText(desc.captionKey));
+    controls.label->setObjectName(LabelName(desc.objectName));
     if (container.panel)
-        addRow(spec, container.panel, control, controls);
+        addRow(desc, container.panel, control, controls);
     else
         container.rows->addRow(controls.label, control);
-    controls_[spec.name] = controls;
+    controls_[desc.name] = controls;
 }
 
-void ParamWindow::addRow(const FieldSpec &spec, QWidget *panel, QWidget *control, Controls &controls)
+void ParamWindow::addRow(const FieldDesc &desc, QWidget *panel, QWidget *control, Controls &controls)
 {
     constexpr int left = 12, labelWidth = 180, controlWidth = 260;
     controls.label->setParent(panel);
@@ -220,11 +220,11 @@ void ParamWindow::addRow(const FieldSpec &spec, QWidget *panel, QWidget *control
     control->setParent(panel);
     control->setGeometry(left + labelWidth, 0, controlWidth, control->sizeHint().height());
     auto row = std::make_unique<TObj_Ult_PrtPara>();
-    row->name = LangText(spec.captionKey);
+    row->name = LangText(desc.captionKey);
     row->height = control->sizeHint().height();
     row->AddControl(controls.label);
     row->AddControl(control);
-    rowFields_[&rowManager_.AddRow(std::move(row))] = spec.name;
+    rowFields_[&rowManager_.AddRow(std::move(row))] = desc.name;
 }
 
 void ParamWindow::arrangeRows()
@@ -256,16 +256,16 @@ void ParamWindow::readControls(const QString &name, FieldState &state) const
 
 void ParamWindow::editLeft(const QString &name)
 {
-    const FieldSpec *spec = form_->spec(name);
+    const FieldDesc *desc = form_->desc(name);
     FieldState state = form_->state(name);
     readControls(name, state);
-    if (spec->kind == FieldKind::Edit) {
-        if (!TextFitsRule(spec->chars, state.text))
+    if (desc->kind == FieldKind::Edit) {
+        if (!TextFitsRule(desc->chars, state.text))
             state.text = form_->state(name).text; // pasted text the edit does not take
-        else if (spec->isNumber())
-            state.text = form_->leaveEdit(*spec, state.text);
+        else if (desc->isNumber())
+            state.text = form_->leaveEdit(*desc, state.text);
     }
-    if (spec->kind == FieldKind::Address) {
+    if (desc->kind == FieldKind::Address) {
         for (QString &part : state.parts) {
             if (!TextFitsRule(CharRule::Digits, part))
                 part.clear();
@@ -320,16 +320,16 @@ void ParamWindow::showField(const QString &name)
         c.parts[part]->setEnabled(state.enabled);
     }
     if (c.tip) {
-        const FieldSpec *spec = form_->spec(name);
-        const auto [min, max] = form_->rangeOf(*spec);
-        c.tip->setText(rangeTip(*spec, min, max));
+        const FieldDesc *desc = form_->desc(name);
+        const auto [min, max] = form_->rangeOf(*desc);
+        c.tip->setText(rangeTip(*desc, min, max));
     }
 }
 
 void ParamWindow::showAllFields()
 {
-    for (const FieldSpec &spec : form_->fields())
-        showField(spec.name);
+    for (const FieldDesc &desc : form_->fields())
+        showField(desc.name);
     updateTabs();
 }
 
@@ -338,25 +338,25 @@ void ParamWindow::updateTabs()
     arrangeRows();
     for (const auto &[tabName, page] : tabPages_) {
         bool anyVisible = false;
-        for (const FieldSpec &spec : form_->fields()) {
-            QWidget *control = controlOf(spec.name);
-            anyVisible = anyVisible || (control && page->isAncestorOf(control) && form_->state(spec.name).visible);
+        for (const FieldDesc &desc : form_->fields()) {
+            QWidget *control = controlOf(desc.name);
+            anyVisible = anyVisible || (control && page->isAncestorOf(control) && form_->state(desc.name).visible);
         }
         tabs_->setTabVisible(tabs_->indexOf(page), anyVisible);
     }
     for (const auto &[groupName, box] : groups_) {
         bool anyVisible = false;
-        for (const FieldSpec &spec : form_->fields()) {
-            QWidget *control = controlOf(spec.name);
-            anyVisible = anyVisible || (control && box->isAncestorOf(control) && form_->state(spec.name).visible);
+        for (const FieldDesc &desc : form_->fields()) {
+            QWidget *control = controlOf(desc.name);
+            anyVisible = anyVisible || (control && box->isAncestorOf(control) && form_->state(desc.name).visible);
         }
         box->setVisible(anyVisible);
     }
 }
 
-QString ParamWindow::rangeTip(const FieldSpec &spec, int min, int max) const
+QString ParamWindow::rangeTip(const FieldDesc &desc, int min, int max) const
 {
-    (void)spec;
+    (void)desc;
     return QStringLiteral("(%1~%2)").arg(min).arg(max);
 }
 

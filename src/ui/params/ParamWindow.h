@@ -26,7 +26,7 @@ class QVBoxLayout;
 // Where the fields of one page go: a tab (created once per tab objectName) and, inside it, an
 // optional group box.
 struct PagePlacement {
-    QString page;            // FieldSpec::page
+    QString page;            // FieldDesc::page
     QString tabObjectName;   // "tabSettings"
     QString tabCaptionKey;   // language key of the tab
     QString groupObjectName; // "gpbOther"; empty: straight on the tab
@@ -57,7 +57,7 @@ protected:
     void setButtonsEnabled(bool enabled);
 
     // The range tip beside a number edit: "(min~max)".
-    virtual QString rangeTip(const FieldSpec &spec, int min, int max) const;
+    virtual QString rangeTip(const FieldDesc &desc, int min, int max) const;
     QWidget *controlOf(const QString &fieldName) const;
     QLabel *labelOf(const QString &fieldName) const;
     QGroupBox *group(const QString &objectName) const;
@@ -85,12 +85,12 @@ private:
         QVBoxLayout *column = nullptr; // the tab's left column, where its groups go
         QWidget *panel = nullptr;      // a rows tab: controls placed by the row manager
     };
-    void addRow(const FieldSpec &spec, QWidget *panel, QWidget *control, Controls &controls);
+    void addRow(const FieldDesc &desc, QWidget *panel, QWidget *control, Controls &controls);
     // Arranges the optional rows; their tab shows when one was laid out (always in developer mode).
     void arrangeRows();
     Container containerFor(const PagePlacement &placement);
-    void addField(const FieldSpec &spec, const Container &container);
-    QLineEdit *makeEdit(const FieldSpec &spec, const QString &objectName, CharRule rule, int maxLength);
+    void addField(const FieldDesc &desc, const Container &container);
+    QLineEdit *makeEdit(const FieldDesc &desc, const QString &objectName, CharRule rule, int maxLength);
     void editLeft(const QString &name);
     void readControls(const QString &name, FieldState &state) const;
     bool eventFilter(QObject *watched, QEvent *event) override;

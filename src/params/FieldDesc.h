@@ -1,5 +1,5 @@
 #pragma once
-// One parameter window described as data. Every field of a form is one FieldSpec: its stable
+// One parameter window described as data. Every field of a form is one FieldDesc: its stable
 // name (the name `trel params` uses), the objectName of its control, its caption, where the
 // value lives on the printer, how it is encoded there, its items or range, and the model rules
 // that show, enable or skip it. The read and write sequences of a transport (KvForm for the
@@ -69,7 +69,7 @@ struct WordMap {
 
 using ModelRule = std::function<bool(const FormContext &)>;
 
-struct FieldSpec {
+struct FieldDesc {
     QString name;        // stable name, lower_snake_case
     QString objectName;  // the control ("cmbDensity"); parts add "1".."n"
     QString captionKey;  // language key of the label
