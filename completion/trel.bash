@@ -1,6 +1,7 @@
 # Bash completion for trel: sub-commands, verbs and options.
 # The words come from `trel ... --help` of the command typed so far, so every command trel
-# registers completes without this file changing. Options shared by all commands (--port,
+# registers completes without this file changing, and so do the values of options whose help
+# lists them (`params list --form`). Options shared by all commands (--port,
 # --printer, ...) come from `trel --help` and complete after a command too.
 
 _trel_help_options()
@@ -27,6 +28,16 @@ _trel()
         ;;
     esac
     local program=${COMP_WORDS[0]}
+    # An option whose help lists its values ("--form TEXT:{A,B}") completes them.
+    if [[ $prev == --* ]]; then
+        local values
+        values=$("$program" "${COMP_WORDS[@]:1:COMP_CWORD-2}" --help 2>/dev/null |
+            sed -n "s/^ *${prev} [A-Z]*:{\([^}]*\)}.*/\1/p" | tr ',' ' ')
+        if [[ -n $values ]]; then
+            COMPREPLY=($(compgen -W "$values" -- "$cur"))
+            return
+        fi
+    fi
     local help
     help=$("$program" "${COMP_WORDS[@]:1:COMP_CWORD-1}" --help 2>/dev/null)
     local words

@@ -37,15 +37,45 @@ QString LanguageId(const QString &text)
     return locale.language() == QLocale::C ? QString() : WindowsLanguageId(locale);
 }
 
+// "N" or "A-B" (A <= B): the first and last row it names.
+std::optional<std::pair<int, int>> PrinterRows(const QString &text)
+{
+    constexpr long long kLastRow = 0xFFFFFF;
+    const int dash = text.indexOf(QLatin1Char('-'), 1);
+    const auto first = ParseCliNumber(dash < 0 ? text : text.left(dash));
+    const auto last = dash < 0 ? first : ParseCliNumber(text.mid(dash + 1));
+    if (!first || !last || *first < 0 || *last < *first || *last > kLastRow)
+        return std::nullopt;
+    return std::pair{int(*first), int(*last)};
+}
+
 void AddSharedOptions(CLI::App &app, CliOptions &options)
 {
     CLI::Option *port = app.add_option_function<std::string>(
         "--port", [&options](const std::string &text) { options.port = ArgText(text); },
         "port: USB | NET,a.b.c.d[:port] | <serial port>,BAUDRATE_<baud> | LPTn");
     CLI::Option *printer =
-        app.add_option_function<int>("--printer", [&options](int row) { options.printer = row; },
-                                     "row N of the printer list in place of --port, bound as the window binds it")
-            ->transform(CliNumber(0, 0xFFFFFF));
+        app.add_option_function<std::vector<std::string>>(
+               "--printer",
+               [&options](const std::vector<std::string> &rows) {
+                   for (const std::string &text : rows) {
+                       const auto [first, last] = *PrinterRows(ArgText(text)); // checked below
+                       for (int row = first; row <= last; ++row)
+                           options.printers.push_back(row);
+                   }
+                   options.printer = options.printers.front();
+               },
+               "row N of the printer list in place of --port, bound as the window binds it; "
+               "'params set' and 'params import' take it repeated or as a range A-B")
+            ->expected(1)
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+            ->check(CLI::Validator(
+                [](std::string &text) {
+                    return PrinterRows(ArgText(text)) ? std::string()
+                                                      : "needs a number from 0 to 16777215 (decimal or 0x "
+                                                        "hexadecimal) or a range A-B, not '" + text + "'";
+                },
+                "ROW|A-B"));
     CLI::Option *model = app.add_option_function<std::string>(
         "--model", [&options](const std::string &text) { options.model = ArgText(text); },
         "the model of the printer on --port (caps, run)");
@@ -74,6 +104,9 @@ std::string TargetFooter(CliTarget target)
         return "The printer: --port DESC or --printer N (see 'trel --help').";
     case CliTarget::Printer:
         return "The printer: --printer N, or --port DESC with --model M (see 'trel --help').";
+    case CliTarget::Printers:
+        return "The printers: --printer N (repeated, or a range A-B), or --port DESC with --model M "
+               "(see 'trel --help').";
     case CliTarget::None:
         break;
     }
@@ -143,8 +176,13 @@ bool ResolveTarget(CliTarget target, CliContext &ctx)
         CliUsageFailure(ctx.err, ctx.command, QStringLiteral("needs --port DESC or --printer N"));
         return false;
     }
-    if (target == CliTarget::Printer && !o.printer && (o.port.isEmpty() || o.model.isEmpty())) {
+    const bool printer = target == CliTarget::Printer || target == CliTarget::Printers;
+    if (printer && !o.printer && (o.port.isEmpty() || o.model.isEmpty())) {
         CliUsageFailure(ctx.err, ctx.command, QStringLiteral("needs --printer N, or --port DESC with --model M"));
+        return false;
+    }
+    if (target != CliTarget::Printers && o.printers.size() > 1) {
+        CliUsageFailure(ctx.err, ctx.command, QStringLiteral("takes one --printer"));
         return false;
     }
     const std::optional<PrinterRow> row = ChosenPrinter(ctx);
@@ -152,6 +190,16 @@ bool ResolveTarget(CliTarget target, CliContext &ctx)
         return false;
     ctx.printer = *row;
     ctx.port = row->descriptor;
+    if (!o.printer) {
+        ctx.printers = {{o.port, *row}};
+        return true;
+    }
+    for (const int index : o.printers) {
+        const std::optional<PrinterRow> each = ChosenPrinterRow(ctx, index);
+        if (!each)
+            return false;
+        ctx.printers.emplace_back(QStringLiteral("printer %1").arg(index), *each);
+    }
     return true;
 }
 
@@ -186,7 +234,7 @@ int RunAction(const CliAction &action, CliContext &ctx)
         out.open(QIODevice::WriteOnly);
         err.open(QIODevice::WriteOnly);
         QTextStream runOut(&out), runErr(&err);
-        CliContext run{ctx.options, runOut, runErr, ctx.command, ctx.port, ctx.printer};
+        CliContext run{ctx.options, runOut, runErr, ctx.command, ctx.port, ctx.printer, ctx.printers};
         exitCode = action(run);
         runOut.flush();
         runErr.flush();
@@ -207,7 +255,7 @@ int RunChosen(const std::vector<ChosenCommand> &commands, const CLI::App &app, c
         return CliUsageFailure(err, entered, entered.isEmpty() ? QStringLiteral("no command given")
                                                                : QStringLiteral("a verb is required"));
     }
-    CliContext ctx{options, out, err, chosen->entry->path.join(QLatin1Char(' ')), {}, {}};
+    CliContext ctx{options, out, err, chosen->entry->path.join(QLatin1Char(' ')), {}, {}, {}};
     if (!ResolveTarget(chosen->entry->target, ctx))
         return CliUsageError;
     Messages::install(std::make_shared<ConsoleMessages>(options.yes));

@@ -54,12 +54,14 @@ enum class CliTarget {
     None,    // talks to no printer (it may still read --port, --printer or --model itself)
     Port,    // a port: --port DESC, or the descriptor of row --printer N
     Printer, // a bound printer: row --printer N, or --port DESC with --model M
+    Printers, // as Printer, or several: --printer repeated or with ranges ("1-5"), one after another
 };
 
 // The options every command shares.
 struct CliOptions {
     QString port;               // --port DESC
-    std::optional<int> printer; // --printer N: row N of the printer list
+    std::optional<int> printer; // --printer N: row N of the printer list (the first one given)
+    std::vector<int> printers;  // every row of --printer, repeated or ranges "A-B", in order
     QString printerList;        // --printer-list PATH (default: the utility's PrinterList.txt)
     QString model;              // --model M: the printer's model with --port
     bool strictTiming = false;  // --strict-timing
@@ -76,6 +78,8 @@ struct CliContext {
     // CliTarget::Printer: the printer as a row of the printer list gives it (for --port with
     // --model, a row made of them).
     PrinterRow printer;
+    // CliTarget::Printers: every printer, labelled for the summary ("printer 3"; the port).
+    std::vector<std::pair<QString, PrinterRow>> printers;
 };
 
 using CliAction = std::function<int(CliContext &)>;

@@ -34,14 +34,20 @@ std::optional<PrinterRow> ChosenPrinter(CliContext &ctx)
     const CliOptions &o = ctx.options;
     if (!o.printer)
         return PrinterRow{o.model, PortWordOf(o.port), o.port, QString(), QString()};
+    return ChosenPrinterRow(ctx, *o.printer);
+}
+
+std::optional<PrinterRow> ChosenPrinterRow(CliContext &ctx, int index)
+{
+    const CliOptions &o = ctx.options;
     const QString path = o.printerList.isEmpty() ? PrinterListPath() : o.printerList;
     const QStringList lines = ReadTextLines(path);
-    if (*o.printer >= lines.size()) {
+    if (index >= lines.size()) {
         CliUsageFailure(ctx.err, ctx.command,
-                        QStringLiteral("no printer row %1 in %2 (%3 rows)").arg(*o.printer).arg(path).arg(lines.size()));
+                        QStringLiteral("no printer row %1 in %2 (%3 rows)").arg(index).arg(path).arg(lines.size()));
         return std::nullopt;
     }
-    return ParsePrinterRow(lines.at(*o.printer));
+    return ParsePrinterRow(lines.at(index));
 }
 
 CliPortSession::CliPortSession(CliContext &ctx) : ctx_(ctx)

@@ -13,6 +13,8 @@ QString PortWordOf(const QString &descriptor);
 // with --model (which may be empty). nullopt with a usage error on err when there is no such
 // row.
 std::optional<PrinterRow> ChosenPrinter(CliContext &ctx);
+// Row index of the printer list of the command (--printer-list or the utility's list).
+std::optional<PrinterRow> ChosenPrinterRow(CliContext &ctx, int index);
 
 // The port of ctx.port, bound for the life of the object as the window binds a printer before
 // its model is known; released at the end.

@@ -104,7 +104,7 @@ void BeechForm::prepare()
     prepareRelease();
 }
 
-bool BeechForm::read()
+bool BeechForm::readSequence()
 {
     if (!DevPrt_Open())
         return false;

@@ -10,8 +10,6 @@ public:
 
     QString className() const override { return QStringLiteral("T_frmParaSet_Beech"); }
     void prepare() override; // nothing is read before the window shows
-    // DevPrt_Open, "version", "ppl", the settings in the printer's order, DevPrt_Release.
-    bool read() override;
     QString refusal() const override;
     void write() override;
 
@@ -21,6 +19,8 @@ public:
     bool releaseTabShown() const;
 
 protected:
+    // DevPrt_Open, "version", "ppl", the settings in the printer's order, DevPrt_Release.
+    bool readSequence() override;
     void userChanged(const QString &name) override;
 
 private:

@@ -288,7 +288,7 @@ QStringList OakForm::writeOptions(const FieldDesc &desc) const
     return desc.name == QLatin1String("head_type") ? headTypeWriteList_ : KvLabelForm::readOptions(desc);
 }
 
-bool OakForm::read()
+bool OakForm::readSequence()
 {
     if (!DevPrt_Open())
         return false;

@@ -10,8 +10,6 @@ public:
 
     QString className() const override { return QStringLiteral("T_frmParaSet_Oak"); }
     void prepare() override;
-    // The read sequence, bracketed by DevPrt_Open and DevPrt_Release.
-    bool read() override;
     // "_Err_BTPWD_Len" when the Bluetooth PIN is offered and is not 4 characters long.
     QString refusal() const override;
     // The set button's sequence, ending with "save_param", the settle and "reset_printer".
@@ -35,6 +33,8 @@ public:
     static QByteArray DplTearOffCommand(const QString &controlCodes, int value);
 
 protected:
+    // The read sequence, bracketed by DevPrt_Open and DevPrt_Release.
+    bool readSequence() override;
     // Creation reads "dpi" on the port the dispatch left open.
     void createRead() override;
     void userChanged(const QString &name) override;

@@ -173,7 +173,7 @@ void KvLabelForm::readRelease()
         return;
     const QString reply = readKey(KvKey::StickersTimes, QStringLiteral("Lang_All_00210024_11")).trimmed();
     if (reply.isEmpty()) {
-        ShowInfo(Text("Lang_All_00010011_11").replace(QStringLiteral("{0}"),
+        noticeAfterRead(Text("Lang_All_00010011_11").replace(QStringLiteral("{0}"),
                                                                   Text("Lang_All_00210024_11")));
         return;
     }

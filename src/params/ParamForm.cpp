@@ -1,5 +1,8 @@
 #include "params/ParamForm.h"
+#include "comm/ReadingSequence.h"
+#include "core/mdlGlobal.h"
 #include "lang/LangText.h"
+#include <utility>
 
 namespace {
 
@@ -39,6 +42,18 @@ const FieldState &ParamForm::state(const QString &name) const
 FieldState &ParamForm::mutableState(const QString &name)
 {
     return states_[name];
+}
+
+bool ParamForm::read()
+{
+    bool opened = false;
+    RunReadingSequence([this, &opened] {
+        notices_.clear();
+        opened = readSequence();
+    });
+    for (const QString &notice : std::exchange(notices_, {}))
+        ShowInfo(notice);
+    return opened;
 }
 
 bool ParamForm::transfers(const QString &name) const

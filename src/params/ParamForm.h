@@ -48,8 +48,10 @@ public:
     }
     // The lists and which fields show; no printer exchange (`trel params list` stops here).
     virtual void prepare() = 0;
-    // The read sequence; false when the port did not open (its box has been shown).
-    virtual bool read() = 0;
+    // The read sequence, run as one reading sequence (comm/ReadingSequence.h): when adaptive
+    // timing cut a reply it runs again in strict timing, and the boxes it raised show once,
+    // after it. False when the port did not open (its box has been shown).
+    bool read();
     // The check of the set button: the language key of the refusal, empty when it may send.
     virtual QString refusal() const { return {}; }
     // The write sequence of the set button (call only when refusal() is empty).
@@ -88,6 +90,11 @@ public:
 protected:
     // Reads made when the window is created, before it shows.
     virtual void createRead() {}
+    // The form's reads in the printer's order; they may run twice, so they only read and
+    // store (a box goes through noticeAfterRead).
+    virtual bool readSequence() = 0;
+    // A box the read raises: shown after the reading sequence, once.
+    void noticeAfterRead(const QString &text) { notices_ << text; }
     FieldState &mutableState(const QString &name);
     void changed(const QString &name) const;
     void showStatus(const QString &text) const;
@@ -105,6 +112,7 @@ private:
     std::vector<FieldDesc> fields_;
     std::map<QString, FieldState> states_;
     FormObserver observer_;
+    QStringList notices_;
 };
 
 // The separator a field's parts are shown with ("." for addresses, ":" for MAC addresses).

@@ -132,7 +132,9 @@ std::optional<QString> ImportSettings(ParamForm &form, const QString &path)
     // Apply in the form's own order, so a rule that refills lists (the command set) runs
     // before the values it would reset.
     for (const FieldDesc &field : form.fields()) {
-        if (!names.contains(field.name))
+        // A field the window keeps disabled (an address while DHCP is on) keeps the printer's
+        // own value, as the window offers no way to change it.
+        if (!names.contains(field.name) || !form.state(field.name).enabled)
             continue;
         if (auto refusal = form.setFromUser(field.name, ini->value(ParamsSection, field.name)))
             return path + QStringLiteral(": ") + *refusal;

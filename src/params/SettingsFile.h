@@ -27,6 +27,7 @@ std::optional<QString> LoadControlSettings(ParamForm &form, const QString &path,
 // `trel params export`: every setting the form shows, and where it came from.
 std::optional<QString> ExportSettings(const ParamForm &form, const QString &path);
 // `trel params import`: the file's form and names are checked first, then each value as
-// `trel params set` takes it; a file made for another form or with a bad entry gives the
-// message (the caller then sends nothing).
+// `trel params set` takes it (a field the window keeps disabled keeps the printer's value); a
+// file made for another form or with a bad entry gives the message (the caller then sends
+// nothing).
 std::optional<QString> ImportSettings(ParamForm &form, const QString &path);

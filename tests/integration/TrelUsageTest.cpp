@@ -45,7 +45,8 @@ TEST(TrelUsage, HelpVersionAndUsageErrors)
          "trel send-hex: --read: needs a number from 0 to 65535 (decimal or 0x hexadecimal), not '1e3'",
          "trel send-hex"},
         {{"--printer", "x1", "printers"}, 64, {},
-         "trel printers: --printer: needs a number from 0 to 16777215 (decimal or 0x hexadecimal), not 'x1'",
+         "trel printers: --printer: needs a number from 0 to 16777215 (decimal or 0x hexadecimal) or a range A-B, "
+         "not 'x1'",
          "trel printers"},
         {{"--port", port, "send-hex", "+F"}, 64, {}, "trel send-hex: BYTES: needs pairs of hexadecimal digits such as \"1B 40\"",
          "trel send-hex", "+F"},
@@ -97,6 +98,8 @@ echo "${COMPREPLY[*]}")";
         {"getval --p", "--port --printer --printer-list"},
         {"setkey 1 --w", "--word"},
         {"--lang J", "JP"},
+        {"params ", "export import list set show"},
+        {"params list --form T_frmParaSet_O", "T_frmParaSet_Oak"},
     };
     for (const auto &c : cases) {
         QProcess bash;

@@ -2,6 +2,7 @@
 // Heron's millimetres and DPL tear-off, the change rules, the settings files, and printers
 // that misbehave.
 #include "params/FormParaSet_Oak.h"
+#include "comm/ReadingSequence.h"
 #include "core/IniFile.h"
 #include "params/SettingsFile.h"
 #include "params/KvFormFixture.h"
@@ -71,6 +72,23 @@ TEST_F(OakFormTest, Oak100WritesWhatTheSetButtonSendsInItsOrder)
     // A new read shows what was written.
     EXPECT_EQ(printer->value(QStringLiteral("density")), "12");
     EXPECT_EQ(printer->value(QStringLiteral("tear_off")), "-30");
+}
+
+TEST_F(OakFormTest, AReadWhoseRepliesWereCutRunsAgainStrictlyAndShowsWholeValues)
+{
+    start(QStringLiteral("Oak100"));
+    auto form = openForm(QStringLiteral("Oak100"));
+    ForgetStrictPrintersForTests();
+    // Every reply comes as its first byte, then the rest after a pause longer than the quiet
+    // gap that ends a reply in adaptive timing but shorter than the fixed pause.
+    printer->setSplitPauseMs(40);
+    printer->setFault(sim::Fault::SplitReply, 1);
+    ASSERT_TRUE(form->read());
+    EXPECT_TRUE(StrictTimingForPrinter());
+    for (const auto &[name, value] : {std::pair{"command_set", "TSPL"}, {"heat_adjust", "0"}, {"ip", "192.168.1.20"},
+                                      {"code_page", "Multilingual(850)"}, {"print_mode", "Tear off"}})
+        EXPECT_EQ(form->displayValue(QString::fromLatin1(name)), value) << name;
+    ForgetStrictPrintersForTests();
 }
 
 TEST_F(OakFormTest, HeronInDplShowsMillimetresAndSendsTheTearOffAsADplCommand)

@@ -1,0 +1,226 @@
+// trel params: the parameter window the dispatch would open for a printer, without the
+// window. The same field descriptions and the same read and write sequences as the window
+// (src/params), so both send the same bytes.
+#include "cli/CliCommand.h"
+#include "cli/CliPort.h"
+#include "cli/ModelCommands.h"
+#include "comm/PortPrinterLibrary.h"
+#include "comm/mdlPrinterLib.h"
+#include "comm/mdlPrinterLib_TSPL.h"
+#include "core/mdlGlobal.h"
+#include "functions/FunctionDispatch.h"
+#include "lang/LangText.h"
+#include "params/FieldListing.h"
+#include "params/ParamForms.h"
+#include "params/SettingsFile.h"
+
+namespace {
+
+const CliSubject subject{QStringLiteral("params"),
+                         QStringLiteral("a printer's parameter window: list, show, set, export, import")};
+
+using Edit = std::pair<QString, QString>; // NAME, VALUE
+
+// The printer bound, its port opened and its command language found as the parameter
+// button does, and the form of the window the dispatch chooses; nullptr with a message
+// when the port did not open or the window has no described form.
+struct PrinterForm {
+    std::unique_ptr<ParamForm> form;
+    int status = CliOk;
+};
+
+PrinterForm FormOf(CliContext &ctx, const PrinterRow &row, bool readIt)
+{
+    const SelectedModel model = BindPrinterRow(row);
+    SelectedModelContext function;
+    function.defName = model.defName;
+    function.basName = model.basName;
+    function.showProtocol = [&ctx](const QString &text) { ctx.err << "protocol: " << text << Qt::endl; };
+    const QString windowClass = ChooseParameterWindow(model.defName, model.basName, DispatchLookups::Defaults()).windowClass;
+    PrinterForm result;
+    result.form = CreateParamForm(windowClass, FormContext::ForPrinter(model.defName, model.basName));
+    if (!result.form) {
+        ctx.err << model.defName << " uses " << windowClass << ", which trel does not describe yet" << Qt::endl;
+        result.status = CliIoFailed;
+        return result;
+    }
+    if (!readIt) {
+        result.form->prepare();
+        return result;
+    }
+    if (!RunFunctionPrologue(function)) {
+        result.status = CliOpenFailed;
+        return result;
+    }
+    result.form->open();
+    if (!result.form->read())
+        result.status = CliOpenFailed;
+    return result;
+}
+
+// Ends the exchange as the parameter button's caller does, and turns what failed in the
+// printer library meanwhile into the exit code.
+int Finish(int status)
+{
+    Tspl_PortClose();
+    const LibraryFailures failures = TakeLibraryFailures();
+    if (status != CliOk)
+        return status;
+    if (failures.open != LibOk)
+        return CliOpenFailed;
+    return failures.write != LibOk ? CliIoFailed : CliOk;
+}
+
+// The edits applied as `set` takes them; the first refusal, or the form's own (a PIN of the
+// wrong length), as a usage error before anything is written.
+std::optional<QString> ApplyEdits(ParamForm &form, const std::vector<Edit> &edits)
+{
+    for (const auto &[name, value] : edits) {
+        if (auto refusal = form.setFromUser(name, value))
+            return refusal;
+    }
+    if (const QString key = form.refusal(); !key.isEmpty())
+        return LangText(key);
+    return std::nullopt;
+}
+
+// One printer of set or import: read, change, write.
+int ChangePrinter(CliContext &ctx, const PrinterRow &row,
+                  const std::function<std::optional<QString>(ParamForm &)> &change)
+{
+    TakeLibraryFailures();
+    PrinterForm printer = FormOf(ctx, row, true);
+    if (printer.status != CliOk)
+        return Finish(printer.status);
+    if (const auto refusal = change(*printer.form)) {
+        ctx.err << *refusal << "; nothing was sent" << Qt::endl;
+        return Finish(CliUsageError);
+    }
+    printer.form->write();
+    return Finish(CliOk);
+}
+
+int EachPrinter(CliContext &ctx, const std::function<int(const PrinterRow &)> &action)
+{
+    if (ctx.printers.size() == 1)
+        return action(ctx.printers.front().second);
+    bool anyFailed = false;
+    for (const auto &[label, row] : ctx.printers) {
+        const int status = action(row);
+        anyFailed = anyFailed || status != CliOk;
+        ctx.out << label << " (" << row.model << ", " << row.descriptor << "): "
+                << (status == CliOk ? QStringLiteral("OK") : QStringLiteral("failed (exit %1)").arg(status)) << Qt::endl;
+    }
+    return anyFailed ? CliIoFailed : CliOk;
+}
+
+CliAction List(CLI::App &command)
+{
+    auto formClass = std::make_shared<std::string>();
+    auto markdown = std::make_shared<bool>(false);
+    command.add_option("--form", *formClass, "a window class (T_frmParaSet_Oak) instead of a printer")
+        ->check(CLI::IsMember([] {
+            std::vector<std::string> classes;
+            for (const QString &name : DescribedFormClasses())
+                classes.push_back(name.toStdString());
+            return classes;
+        }()));
+    command.add_flag("--markdown", *markdown, "a Markdown table (docs/params.md)");
+    return [formClass, markdown](CliContext &ctx) -> int {
+        const ModelRun run(ToolType, OemCo);
+        const ListingStyle style = *markdown ? ListingStyle::Markdown : ListingStyle::Lines;
+        if (!formClass->empty()) {
+            const std::unique_ptr<ParamForm> form =
+                CreateParamForm(QString::fromStdString(*formClass), FormContext::ForPrinter({}, {}));
+            form->prepare();
+            ctx.out << ListFields(*form, style, false);
+            return CliOk;
+        }
+        const std::optional<PrinterRow> row = ChosenPrinter(ctx);
+        if (!row)
+            return CliUsageError;
+        PrinterForm printer = FormOf(ctx, *row, false);
+        if (printer.status == CliOk)
+            ctx.out << ListFields(*printer.form, style, true);
+        return printer.status;
+    };
+}
+
+CliAction Show(CLI::App &)
+{
+    return [](CliContext &ctx) {
+        const ModelRun run(ToolType, OemCo);
+        TakeLibraryFailures();
+        PrinterForm printer = FormOf(ctx, ctx.printer, true);
+        if (printer.status == CliOk) {
+            for (const FieldDesc &field : printer.form->fields())
+                if (printer.form->isSetting(field.name))
+                    ctx.out << field.name << " = " << printer.form->displayValue(field.name) << Qt::endl;
+        }
+        return Finish(printer.status);
+    };
+}
+
+CliAction Set(CLI::App &command)
+{
+    auto assignments = std::make_shared<std::vector<std::string>>();
+    command.add_option("NAME=VALUE", *assignments, "settings by the names of 'trel params show'; a list by its caption or #INDEX")
+        ->required();
+    return [assignments](CliContext &ctx) {
+        std::vector<Edit> edits;
+        for (const std::string &assignment : *assignments) {
+            const QString text = ArgText(assignment);
+            const int equals = text.indexOf(QLatin1Char('='));
+            if (equals <= 0)
+                return CliUsageFailure(ctx.err, ctx.command, QStringLiteral("\"%1\" is not NAME=VALUE").arg(text));
+            edits.emplace_back(text.left(equals).trimmed(), text.mid(equals + 1));
+        }
+        const ModelRun run(ToolType, OemCo);
+        return EachPrinter(ctx, [&](const PrinterRow &row) {
+            return ChangePrinter(ctx, row, [&edits](ParamForm &form) { return ApplyEdits(form, edits); });
+        });
+    };
+}
+
+CliAction Export(CLI::App &command)
+{
+    auto file = std::make_shared<std::string>();
+    command.add_option("FILE", *file, "the settings file to write")->required();
+    return [file](CliContext &ctx) {
+        const ModelRun run(ToolType, OemCo);
+        TakeLibraryFailures();
+        PrinterForm printer = FormOf(ctx, ctx.printer, true);
+        if (printer.status == CliOk) {
+            if (const auto failure = ExportSettings(*printer.form, ArgText(*file))) {
+                ctx.err << *failure << Qt::endl;
+                printer.status = CliIoFailed;
+            }
+        }
+        return Finish(printer.status);
+    };
+}
+
+CliAction Import(CLI::App &command)
+{
+    auto file = std::make_shared<std::string>();
+    command.add_option("FILE", *file, "a settings file of 'trel params export'")->required()->check(CLI::ExistingFile);
+    return [file](CliContext &ctx) {
+        const ModelRun run(ToolType, OemCo);
+        const QString path = ArgText(*file);
+        return EachPrinter(ctx, [&](const PrinterRow &row) {
+            return ChangePrinter(ctx, row, [&path](ParamForm &form) {
+                if (auto failure = ImportSettings(form, path))
+                    return failure;
+                return ApplyEdits(form, {});
+            });
+        });
+    };
+}
+
+const CliRegistration list{{{"params", "list"}, "the fields of the printer's parameter window", CliTarget::None, List}};
+const CliRegistration show{{{"params", "show"}, "read the printer as its parameter window does", CliTarget::Printer, Show}};
+const CliRegistration set{{{"params", "set"}, "change settings and write them as the set button does", CliTarget::Printers, Set}};
+const CliRegistration exportFile{{{"params", "export"}, "write the printer's settings to a file", CliTarget::Printer, Export}};
+const CliRegistration importFile{{{"params", "import"}, "write a settings file to one or more printers", CliTarget::Printers, Import}};
+
+} // namespace

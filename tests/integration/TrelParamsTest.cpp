@@ -1,0 +1,154 @@
+// `trel params` end to end: the real program against virtual printers, with the exact bytes
+// the printers receive, a settings file carried from one printer to others, and a fleet
+// import in which one printer fails.
+#include "lib/SimPrinter.h"
+#include "support/TrelProcess.h"
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+QByteArray Get(const char *key)
+{
+    return Kv(QByteArray("getval \"") + key + "\"");
+}
+QByteArray Set(const char *key, const char *value)
+{
+    return Kv(QByteArray("setval \"") + key + "\" \"" + value + "\"");
+}
+QByteArray Do(const char *action)
+{
+    return Kv(QByteArray("do \"") + action + "\"");
+}
+
+// The prologue's language question and the Oak100 read, in order.
+QByteArray Oak100Read()
+{
+    QByteArray bytes;
+    for (const char *key : {"ppl", "dpi", "ppl", "ppl", "version", "media_power_up", "sw_ribbon", "reprint_after_error",
+                            "media_sensor", "density", "eth_dhcp", "eth_ip", "eth_mask", "eth_gateway", "heat_adj",
+                            "speed", "ppl", "code_page", "com_baud", "com_wordlength", "com_stopbits", "com_parity",
+                            "print_mode", "tear_off", "sensor_select", "platenin_enter_pause", "stickers_times"})
+        bytes += Get(key);
+    return bytes;
+}
+
+std::unique_ptr<sim::SimPrinter> Printer(const char *model)
+{
+    const auto profile = sim::Profile::fromFile(QStringLiteral(TREL_SOURCE_DIR "/sim/profiles/") + model + ".ini");
+    auto printer = std::make_unique<sim::SimPrinter>(*profile);
+    EXPECT_TRUE(printer->listenTcp(QStringLiteral("127.0.0.1"), 0));
+    return printer;
+}
+
+QString Port(const sim::SimPrinter &printer)
+{
+    return QStringLiteral("NET,127.0.0.1:%1").arg(printer.port());
+}
+
+TEST(TrelParams, ShowReadsAsTheWindowDoes)
+{
+    const auto printer = Printer("Oak100");
+    const CliRun run = RunTrel({"params", "show", "--port", Port(*printer), "--model", "Oak100"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QStringList lines = Lines(run.out);
+    EXPECT_TRUE(lines.contains("density = 8"));
+    EXPECT_TRUE(lines.contains("command_set = TSPL"));
+    EXPECT_TRUE(lines.contains("ip = 192.168.1.20"));
+    EXPECT_FALSE(lines.filter("bt_").size()); // Oak100 has no Bluetooth
+    EXPECT_EQ(ReceivedBy(*printer, int(Oak100Read().size())), Oak100Read());
+}
+
+TEST(TrelParams, SetWritesWhatTheSetButtonWrites)
+{
+    const auto printer = Printer("Oak100");
+    const CliRun run = RunTrel({"params", "set", "density=12", "paper_type=black MARK", "tear_off=-30", "--port",
+                                Port(*printer), "--model", "Oak100"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QByteArray write =
+        Set("ppl", "tsc") + Set("media_power_up", "learn") + Set("sw_ribbon", "on") + Set("reprint_after_error", "off") +
+        Set("code_page", "850") + Set("media_sensor", "black mark") + Set("density", "12") + Do("demo_logic_area") +
+        Set("eth_dhcp", "on") + Set("heat_adj", "0") + Set("speed", "4") + Set("com_baud", "9600") +
+        Set("com_wordlength", "8") + Set("com_stopbits", "1") + Set("com_parity", "none") +
+        Set("sensor_select", "reflective") + Set("platenin_enter_pause", "on") + Set("print_mode", "tear") +
+        Set("tear_off", "-30") + Set("stickers_times", "0") + Do("save_param") + Do("reset_printer");
+    EXPECT_EQ(ReceivedBy(*printer, int(Oak100Read().size() + write.size())), Oak100Read() + write);
+}
+
+TEST(TrelParams, ValuesTheWindowWouldRefuseAreUsageErrorsAndNothingIsWritten)
+{
+    const auto printer = Printer("Oak100");
+    for (const char *bad : {"density=99", "speed=fast", "nothing=1", "ip=1.2.3.4", "density"}) {
+        const CliRun run = RunTrel({"params", "set", bad, "--port", Port(*printer), "--model", "Oak100"});
+        EXPECT_EQ(run.exitCode, 64) << bad << run.err.toStdString();
+    }
+    EXPECT_FALSE(ReceivedBy(*printer, 1 << 20).contains("setval"));
+}
+
+class TrelParamsFleet : public testing::Test {
+protected:
+    void writeList(const QList<QString> &ports)
+    {
+        QFile file(list);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        for (const QString &port : ports)
+            file.write(("Oak100|NET|" + port + "\r\n").toUtf8());
+    }
+    QTemporaryDir dir;
+    QString list = dir.filePath("PrinterList.txt");
+    QString settings = dir.filePath("oak.ini");
+};
+
+TEST_F(TrelParamsFleet, OneFileImportedIntoSeveralPrintersWithASummaryPerPrinter)
+{
+    const auto source = Printer("Oak100");
+    source->setValue(QStringLiteral("density"), QStringLiteral("11"));
+    source->setValue(QStringLiteral("print_mode"), QStringLiteral("peel"));
+    const CliRun exported = RunTrel({"params", "export", settings, "--port", Port(*source), "--model", "Oak100"});
+    ASSERT_EQ(exported.exitCode, 0) << exported.err.toStdString();
+
+    const auto first = Printer("Oak100");
+    const auto second = Printer("Oak100");
+    // Row 1 is a port nobody listens on.
+    writeList({Port(*first), QStringLiteral("NET,127.0.0.1:1"), Port(*second)});
+    const CliRun run = RunTrel({"params", "import", settings, "--printer", "0-1", "--printer", "2", "--printer-list", list});
+    EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+    const QStringList lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 3) << run.out.toStdString();
+    EXPECT_TRUE(lines[0].startsWith("printer 0 (Oak100") && lines[0].endsWith(": OK"));
+    EXPECT_TRUE(lines[1].startsWith("printer 1 (Oak100") && lines[1].contains("failed"));
+    EXPECT_TRUE(lines[2].startsWith("printer 2 (Oak100") && lines[2].endsWith(": OK"));
+    for (const auto *printer : {first.get(), second.get()}) {
+        ReceivedBy(*printer, 1 << 20);
+        EXPECT_EQ(printer->value(QStringLiteral("density")), "11");
+        EXPECT_EQ(printer->value(QStringLiteral("print_mode")), "peel");
+        EXPECT_EQ(printer->actions().last(), "reset_printer");
+    }
+}
+
+TEST_F(TrelParamsFleet, AFileForAnotherFormIsRefusedAndNothingIsSent)
+{
+    const auto source = Printer("Oak100");
+    ASSERT_EQ(RunTrel({"params", "export", settings, "--port", Port(*source), "--model", "Oak100"}).exitCode, 0);
+    const auto beech = Printer("Beech");
+    const CliRun run = RunTrel({"params", "import", settings, "--port", Port(*beech), "--model", "Beech"});
+    EXPECT_EQ(run.exitCode, 64);
+    EXPECT_TRUE(run.err.contains("T_frmParaSet_Oak")) << run.err.toStdString();
+    EXPECT_FALSE(ReceivedBy(*beech, 1 << 20).contains("setval"));
+}
+
+TEST(TrelParams, TheDocumentationIsTheListingOfEachForm)
+{
+    QFile doc(QStringLiteral(TREL_SOURCE_DIR "/docs/params.md"));
+    ASSERT_TRUE(doc.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(doc.readAll());
+    for (const char *form : {"T_frmParaSet_Oak", "T_frmParaSet_Beech"}) {
+        const CliRun run = RunTrel({"params", "list", "--form", form, "--markdown"});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_TRUE(text.contains(run.out)) << form << " differs from: trel params list --form " << form << " --markdown";
+    }
+}
+
+} // namespace
