@@ -85,6 +85,7 @@ struct FieldDesc {
     int maxLength = 0;         // longest text (0: no limit)
     CharRule chars = CharRule::Any;
     int parts = 0;             // Address and ReadOnlyParts
+    int indexOffset = 0;       // ItemOffset: the stored byte is the item index plus this
     ModelRule shown = {};      // empty: always shown
     ModelRule transfers = {};  // read and written (empty: whenever shown)
     ModelRule enabled = {};    // empty: always enabled

@@ -51,8 +51,12 @@ bool ParamForm::read()
         notices_.clear();
         opened = readSequence();
     });
-    for (const QString &notice : std::exchange(notices_, {}))
-        ShowInfo(notice);
+    for (const auto &[kind, text] : std::exchange(notices_, {})) {
+        if (kind == Notice::Error)
+            ShowError(text);
+        else
+            ShowInfo(text);
+    }
     return opened;
 }
 

@@ -94,7 +94,8 @@ protected:
     // store (a box goes through noticeAfterRead).
     virtual bool readSequence() = 0;
     // A box the read raises: shown after the reading sequence, once.
-    void noticeAfterRead(const QString &text) { notices_ << text; }
+    enum class Notice { Info, Error };
+    void noticeAfterRead(const QString &text, Notice kind = Notice::Info) { notices_.emplace_back(kind, text); }
     FieldState &mutableState(const QString &name);
     void changed(const QString &name) const;
     void showStatus(const QString &text) const;
@@ -112,7 +113,7 @@ private:
     std::vector<FieldDesc> fields_;
     std::map<QString, FieldState> states_;
     FormObserver observer_;
-    QStringList notices_;
+    std::vector<std::pair<Notice, QString>> notices_;
 };
 
 // The separator a field's parts are shown with ("." for addresses, ":" for MAC addresses).

@@ -3,6 +3,7 @@
 // form sends, and a bad PIN or a closed window sends nothing more.
 #include "params/KvFormFixture.h"
 #include "ui/main/WindowRegistry.h"
+#include "ui/params/BlockParamWindow.h"
 #include "ui/params/FormParaSet_Beech.h"
 #include "ui/params/FormParaSet_Oak.h"
 #include "ui/params/ParamWindows.h"
@@ -15,12 +16,40 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTimer>
 #include "core/Pause.h"
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <map>
 
 namespace {
+
+// A block form of one field, enough for the life cycle the block windows share.
+class DensityBlockForm : public BlockForm {
+public:
+    explicit DensityBlockForm(FormContext context) : BlockForm(std::move(context), {Density()}, ReadFailure::Close) {}
+    QString className() const override { return QStringLiteral("T_frmParaSet_Fixture"); }
+
+private:
+    static FieldDesc Density()
+    {
+        FieldDesc density{.name = QStringLiteral("density"), .objectName = QStringLiteral("cmbDensity"),
+                          .captionKey = QStringLiteral("FormParaSet_Ivy_lblDensity"), .page = QStringLiteral("settings")};
+        density.at = {.offset = 34, .width = 1};
+        density.encoding = Encoding::ItemIndex;
+        for (int i = 0; i <= 15; ++i)
+            density.items << QString::number(i);
+        return density;
+    }
+};
+
+std::unique_ptr<BlockParamWindow> BlockWindow(FormContext context)
+{
+    return std::make_unique<BlockParamWindow>(
+        std::make_unique<DensityBlockForm>(std::move(context)), QStringLiteral("T_frmParaSet_Fixture"),
+        std::vector{PagePlacement{QStringLiteral("settings"), QStringLiteral("tabSettings"), QStringLiteral("_ParaSet")}},
+        nullptr);
+}
 
 // Key presses as a user types them, through the edit's key filter.
 void TypeKeys(QWidget *edit, const QString &keys)
@@ -154,6 +183,36 @@ TEST_F(ParamWindowTest, ClosingTheWindowWhileItReadsSendsNothingMore)
     Pause(300);
     EXPECT_EQ(printer->received(), atClose);
     EXPECT_FALSE(atClose.contains("setval"));
+}
+
+TEST_F(ParamWindowTest, ABlockWindowWhoseReadFailedClosesItselfAfterItsBox)
+{
+    start(QStringLiteral("Cedar"));
+    printer->setFault(sim::Fault::BadChecksum);
+    const auto window = BlockWindow(context(QStringLiteral("Cedar")));
+    window->show();
+    ASSERT_TRUE(WaitFor([&] { return !window->isVisible(); }, 5000, 5));
+    EXPECT_EQ(messages->texts(MessageKind::Error), QStringList{"Checksum error"});
+    EXPECT_EQ(window->findChild<QTimer *>(QStringLiteral("tmrClose"))->interval(), 100);
+    EXPECT_EQ(window->result(), QDialog::Rejected);
+    EXPECT_FALSE(printer->received().contains("ZZZCW"));
+}
+
+TEST_F(ParamWindowTest, ABlockWindowWritesTheBlockShowsTheResultAndCloses)
+{
+    start(QStringLiteral("Cedar"));
+    const auto window = BlockWindow(context(QStringLiteral("Cedar")));
+    window->show();
+    waitForRead(*window);
+    auto *density = child<QComboBox>(*window, "cmbDensity");
+    EXPECT_EQ(density->currentIndex(), uchar(printer->block()[34]));
+    density->setCurrentIndex(13);
+    emit density->activated(13);
+    child<QPushButton>(*window, "btnSet")->click();
+    ASSERT_TRUE(WaitFor([&] { return printer->block()[34] == 13; }, 3000, 5));
+    EXPECT_EQ(messages->texts(MessageKind::Info), QStringList{"The settings were saved to the printer."});
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->result(), QDialog::Accepted);
 }
 
 // Every caption filled and no caption cut short, in English and Chinese; with

@@ -43,7 +43,7 @@ T_frmParaSet_Beech::T_frmParaSet_Beech(QWidget *parent, FormContext context)
         tip->setObjectName(QStringLiteral("Label3"));
     ApplyLangFont(this);
     // The window shows first, then reads, so the user sees it while the printer answers.
-    QTimer::singleShot(0, this, &T_frmParaSet_Beech::readPrinter);
+    QTimer::singleShot(0, this, [this] { readForm(); });
 }
 
 QString T_frmParaSet_Beech::rangeTip(const FieldDesc &desc, int min, int max) const
@@ -51,12 +51,4 @@ QString T_frmParaSet_Beech::rangeTip(const FieldDesc &desc, int min, int max) co
     if (desc.name == QLatin1String("tear_off"))
         return QString::number(min) + QStringLiteral("~+") + QString::number(max);
     return ParamWindow::rangeTip(desc, min, max);
-}
-
-void T_frmParaSet_Beech::readPrinter()
-{
-    setButtonsEnabled(false);
-    beech().read();
-    showAllFields();
-    setButtonsEnabled(true);
 }

@@ -14,7 +14,4 @@ public:
 protected:
     // The tear-off tip reads "-R~+R".
     QString rangeTip(const FieldDesc &desc, int min, int max) const override;
-
-private:
-    void readPrinter();
 };

@@ -66,11 +66,8 @@ T_frmParaSet_Oak::T_frmParaSet_Oak(QWidget *parent, FormContext context)
 
 void T_frmParaSet_Oak::readPrinter()
 {
-    setButtonsEnabled(false);
-    if (oak().read())
+    if (readForm())
         tmrStatusClear_->start(kStatusClearMs);
-    showAllFields();
-    setButtonsEnabled(true);
 }
 
 QString T_frmParaSet_Oak::chosenFileRefusal(const QString &path) const

@@ -399,6 +399,15 @@ void ParamWindow::setButtonsEnabled(bool enabled)
         button->setEnabled(enabled);
 }
 
+bool ParamWindow::readForm()
+{
+    setButtonsEnabled(false);
+    const bool read = form_->read();
+    showAllFields();
+    setButtonsEnabled(true);
+    return read;
+}
+
 void ParamWindow::setClicked()
 {
     const QString refusal = form_->refusal();

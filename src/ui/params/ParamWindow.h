@@ -55,6 +55,8 @@ protected:
     void setClicked();
     // Enables the action buttons (off while an exchange runs).
     void setButtonsEnabled(bool enabled);
+    // The form's read with the buttons off, then every field shown; the read's result.
+    bool readForm();
 
     // The range tip beside a number edit: "(min~max)".
     virtual QString rangeTip(const FieldDesc &desc, int min, int max) const;

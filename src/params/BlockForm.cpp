@@ -1,0 +1,154 @@
+#include "params/BlockForm.h"
+#include "core/mdlGlobal.h"
+#include "lang/LangText.h"
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+constexpr uint8_t kNegativeSign = 0xFF;
+constexpr int kDotsPerMm = 8;
+constexpr int kLargestTwoBytes = 0xFFFF;
+// Stored text ends at the first byte below '!': padding, a space or a control byte.
+constexpr uint8_t kFirstTextByte = 0x21;
+
+void SelectIndex(Choice &choice, int index)
+{
+    choice.index = index >= 0 && index < choice.items.size() ? index : 0;
+}
+
+// The number a field holds: a combo's item text or an edit's text.
+std::optional<int> NumberOf(const FieldDesc &desc, const FieldState &value)
+{
+    bool ok = false;
+    const int number = (desc.kind == FieldKind::Edit ? value.text : value.choice.text()).trimmed().toInt(&ok);
+    return ok ? std::optional(number) : std::nullopt;
+}
+
+void ShowNumber(const FieldDesc &desc, FieldState &value, int number)
+{
+    if (desc.kind == FieldKind::Edit)
+        value.text = QString::number(number);
+    else
+        SelectComboItem(value.choice, QString::number(number));
+}
+
+} // namespace
+
+BlockForm::BlockForm(FormContext context, std::vector<FieldDesc> layout, ReadFailure onReadFailure)
+    : ParamForm(std::move(context)), onReadFailure_(onReadFailure)
+{
+    applyDescriptions(std::move(layout));
+}
+
+bool BlockForm::readSequence()
+{
+    block_.fill(0);
+    const QString result = ReadParamBlock(block_);
+    if (result != QLatin1String("OK") && onReadFailure_ == ReadFailure::Close) {
+        noticeAfterRead(result, Notice::Error);
+        return false;
+    }
+    split();
+    return true;
+}
+
+void BlockForm::split()
+{
+    for (const FieldDesc &field : fields()) {
+        if (field.at.offset < 0)
+            continue;
+        splitField(field, mutableState(field.name));
+        changed(field.name);
+    }
+}
+
+void BlockForm::splitField(const FieldDesc &field, FieldState &value) const
+{
+    const int at = field.at.offset;
+    switch (field.encoding) {
+    case Encoding::ItemIndex:
+        SelectIndex(value.choice, block_[at]);
+        break;
+    case Encoding::ItemOffset:
+        SelectIndex(value.choice, block_[at] - field.indexOffset);
+        break;
+    case Encoding::InverseFlag:
+        value.choice.index = block_[at] == 0 ? 1 : 0;
+        break;
+    case Encoding::MmTimes8:
+        value.text = QString::number((block_[at] | block_[at + 1] << 8) / kDotsPerMm);
+        break;
+    case Encoding::SignedPair:
+        ShowNumber(field, value, block_[at + 1] != 0 ? block_[at] - 256 : block_[at]);
+        break;
+    case Encoding::PaddedText: {
+        QByteArray text;
+        for (int i = at; i < at + field.at.width && block_[i] >= kFirstTextByte; ++i)
+            text += char(block_[i]);
+        value.text = QString::fromLatin1(text);
+        break;
+    }
+    default:
+        break; // not a block encoding: the form's special rules handle it
+    }
+}
+
+void BlockForm::replace()
+{
+    for (const FieldDesc &field : fields()) {
+        if (field.at.offset >= 0 && state(field.name).visible && transfers(field.name))
+            replaceField(field, state(field.name));
+    }
+}
+
+void BlockForm::replaceField(const FieldDesc &field, const FieldState &value)
+{
+    const int at = field.at.offset;
+    // A list with nothing selected keeps the byte that was read.
+    const bool selected = value.choice.index >= 0;
+    switch (field.encoding) {
+    case Encoding::ItemIndex:
+        if (selected)
+            block_[at] = uint8_t(value.choice.index);
+        break;
+    case Encoding::ItemOffset:
+        if (selected)
+            block_[at] = uint8_t(value.choice.index + field.indexOffset);
+        break;
+    case Encoding::InverseFlag:
+        if (selected)
+            block_[at] = value.choice.index == 1 ? 0 : 1;
+        break;
+    case Encoding::MmTimes8:
+        if (const auto mm = NumberOf(field, value)) {
+            const int dots = std::clamp(*mm * kDotsPerMm, 0, kLargestTwoBytes);
+            block_[at] = uint8_t(dots & 0xFF);
+            block_[at + 1] = uint8_t(dots >> 8);
+        }
+        break;
+    case Encoding::SignedPair:
+        if (const auto number = NumberOf(field, value)) {
+            block_[at] = uint8_t(*number & 0xFF);
+            block_[at + 1] = *number < 0 ? kNegativeSign : 0;
+        }
+        break;
+    case Encoding::PaddedText: {
+        const QByteArray text = value.text.toLatin1().left(field.at.width);
+        for (int i = 0; i < field.at.width; ++i)
+            block_[at + i] = i < text.size() ? uint8_t(text[i]) : 0;
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void BlockForm::write()
+{
+    replace();
+    if (WriteParamBlock(block_))
+        ShowInfo(LangText(QStringLiteral("_ParaSet_OK")));
+    else
+        ShowError(LangText(QStringLiteral("_Err_ParaSet")));
+}

@@ -1,0 +1,46 @@
+#pragma once
+// The parameter-block transport of the block forms. The printer's whole 256-byte block is read
+// once (ReadParamBlock), split into the fields by their block location (offset, width) and
+// encoding, and written back whole (WriteParamBlock) after the fields this printer shows were
+// replaced in it; every byte no shown field owns goes back as it was read. A block form is its
+// layout (FieldDesc rows with block locations) plus its special rules:
+//
+//   class CedarForm : public BlockForm {
+//   public:
+//       explicit CedarForm(FormContext c) : BlockForm(std::move(c), CedarLayout(), ReadFailure::Close) {}
+//       QString className() const override { return QStringLiteral("T_frmParaSet_Cedar"); }
+//   };
+//
+// Life cycle: open(); read() -- a failed read is shown in an error box and read() gives false
+// (ReadFailure::Close: the window closes 100 ms later), or the form goes on with the zero block
+// (ReadFailure::GoOn); edits; write() -- its result in a box, and the window closes.
+#include "params/ParamForm.h"
+#include "protocol/ParamBlock.h"
+
+class BlockForm : public ParamForm {
+public:
+    enum class ReadFailure { Close, GoOn };
+    BlockForm(FormContext context, std::vector<FieldDesc> layout, ReadFailure onReadFailure);
+
+    void prepare() override {}
+    // Replaces the shown fields in the block read and writes it; "_ParaSet_OK" in an
+    // information box, or "_Err_ParaSet" in an error box.
+    void write() override;
+
+    const ParamBlock &block() const { return block_; }
+
+protected:
+    // The zero block, then ReadParamBlock and split().
+    bool readSequence() override;
+    // Every field from the block into its value (a stored index beyond the list selects item 0).
+    void split();
+    // Every field this printer shows from its value into the block.
+    void replace();
+
+private:
+    void splitField(const FieldDesc &desc, FieldState &value) const;
+    void replaceField(const FieldDesc &desc, const FieldState &value);
+
+    ParamBlock block_{};
+    ReadFailure onReadFailure_;
+};

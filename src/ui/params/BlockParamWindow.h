@@ -1,0 +1,20 @@
+#pragma once
+// The window of a block form (params/BlockForm.h): its layout's controls, read as soon as it
+// shows. When the form does not go on after a failed read (its error box has been shown) the
+// window closes itself 100 ms later. The set button writes the block, the form shows the
+// result, and the window closes; the close button closes without writing. A block form's
+// window adds its pages, captions and special rules.
+#include "params/BlockForm.h"
+#include "ui/params/ParamWindow.h"
+
+class QTimer;
+
+class BlockParamWindow : public ParamWindow {
+    Q_OBJECT
+public:
+    BlockParamWindow(std::unique_ptr<BlockForm> form, const QString &objectName, const std::vector<PagePlacement> &pages,
+                     QWidget *parent);
+
+private:
+    QTimer *tmrClose_;
+};
