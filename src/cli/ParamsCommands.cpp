@@ -155,7 +155,9 @@ CliAction Show(CLI::App &)
         if (printer.status == CliOk) {
             for (const FieldDesc &field : printer.form->fields())
                 if (printer.form->isSetting(field.name))
-                    ctx.out << field.name << " = " << printer.form->displayValue(field.name) << Qt::endl;
+                    ctx.out << field.name << " = "
+                            << (field.secret ? QStringLiteral("(hidden)") : printer.form->displayValue(field.name))
+                            << Qt::endl;
         }
         return Finish(printer.status);
     };

@@ -86,6 +86,7 @@ struct FieldDesc {
     CharRule chars = CharRule::Any;
     int parts = 0;             // Address and ReadOnlyParts
     int indexOffset = 0;       // ItemOffset: the stored byte is the item index plus this
+    bool secret = false;       // a PIN: masked in the window, never printed or written to a file
     ModelRule shown = {};      // empty: always shown
     ModelRule transfers = {};  // read and written (empty: whenever shown)
     ModelRule enabled = {};    // empty: always enabled

@@ -217,6 +217,7 @@ FieldDesc BluetoothPin()
     desc.kind = FieldKind::Edit;
     desc.chars = CharRule::Digits;
     desc.maxLength = 4;
+    desc.secret = true;
     return desc;
 }
 

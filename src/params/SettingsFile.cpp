@@ -74,7 +74,7 @@ bool SaveControlSettings(const ParamForm &form, const QString &path, const QStri
     bool saved = true;
     for (const QString &key : keys) {
         const ControlRef control = FindControl(form, key);
-        if (control.field)
+        if (control.field && !control.field->secret)
             saved = IniWriteString(path, ParamsSection, key, ControlValue(form, control)) && saved;
     }
     return saved;
@@ -87,7 +87,8 @@ std::optional<QString> LoadControlSettings(ParamForm &form, const QString &path,
         return QStringLiteral("%1: cannot be read").arg(path);
     for (const QString &key : keys) {
         const ControlRef control = FindControl(form, key);
-        if (!control.field)
+        // A PIN is not stored in our files; one that a file holds is still taken.
+        if (!control.field || (control.field->secret && !ini->hasKey(ParamsSection, key)))
             continue;
         if (auto failure = LoadControl(form, control, *ini, key))
             return failure;
@@ -102,7 +103,7 @@ std::optional<QString> ExportSettings(const ParamForm &form, const QString &path
     ini.setValue(SourceSection, QStringLiteral("model"), form.context().defName);
     ini.setValue(SourceSection, QStringLiteral("form"), form.className());
     for (const FieldDesc &field : form.fields()) {
-        if (form.isSetting(field.name) && field.kind != FieldKind::ReadOnlyParts)
+        if (form.isSetting(field.name) && field.kind != FieldKind::ReadOnlyParts && !field.secret)
             ini.setValue(ParamsSection, field.name, form.displayValue(field.name));
     }
     if (!ini.save(path))

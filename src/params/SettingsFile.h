@@ -17,14 +17,15 @@
 // "msgASCIIFileName". Returns the refusal text, empty when the name is fine.
 QString StoredFileNameError(const QString &name);
 
-// Writes every key in order, one INI write each; false when a write failed.
+// Writes every key in order, one INI write each (a PIN is left out: it is not stored in the
+// clear); false when a write failed.
 bool SaveControlSettings(const ParamForm &form, const QString &path, const QStringList &keys);
 // Reads every key in order into its control (no change rules run; the form's load rules run at
 // the end). A missing, non-numeric or out-of-range item index stops the load with a message;
-// controls already loaded keep their new values.
+// controls already loaded keep their new values. A PIN the file lacks keeps its value.
 std::optional<QString> LoadControlSettings(ParamForm &form, const QString &path, const QStringList &keys);
 
-// `trel params export`: every setting the form shows, and where it came from.
+// `trel params export`: every setting the form shows but the PIN, and where it came from.
 std::optional<QString> ExportSettings(const ParamForm &form, const QString &path);
 // `trel params import`: the file's form and names are checked first, then each value as
 // `trel params set` takes it (a field the window keeps disabled keeps the printer's value); a

@@ -77,6 +77,23 @@ TEST(TrelParams, SetWritesWhatTheSetButtonWrites)
     EXPECT_EQ(ReceivedBy(*printer, int(Oak100Read().size() + write.size())), Oak100Read() + write);
 }
 
+TEST(TrelParams, ThePinIsNeitherPrintedNorExported)
+{
+    const auto printer = Printer("Beech");
+    const CliRun shown = RunTrel({"params", "show", "--port", Port(*printer), "--model", "Beech"});
+    ASSERT_EQ(shown.exitCode, 0) << shown.err.toStdString();
+    EXPECT_TRUE(Lines(shown.out).contains("bt_name = BEECH"));
+    EXPECT_TRUE(Lines(shown.out).contains("bt_pin = (hidden)")) << shown.out.toStdString();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("beech.ini");
+    ASSERT_EQ(RunTrel({"params", "export", path, "--port", Port(*printer), "--model", "Beech"}).exitCode, 0);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray saved = file.readAll();
+    EXPECT_TRUE(saved.contains("bt_name=BEECH"));
+    EXPECT_FALSE(saved.contains("bt_pin"));
+}
+
 TEST(TrelParams, ValuesTheWindowWouldRefuseAreUsageErrorsAndNothingIsWritten)
 {
     const auto printer = Printer("Oak100");

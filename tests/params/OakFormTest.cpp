@@ -270,7 +270,9 @@ TEST_F(OakFormTest, HeronSettingsFileRoundTripsEveryControl)
     const QString path = dir.filePath(QStringLiteral("heron.ini"));
     ASSERT_TRUE(SaveControlSettings(*form, path, OakForm::SettingsFileKeys()));
     const IniFile saved = IniFile::load(path);
-    EXPECT_EQ(saved.keys(QStringLiteral("params")), OakForm::SettingsFileKeys());
+    QStringList keysButThePin = OakForm::SettingsFileKeys();
+    keysButThePin.removeOne(QStringLiteral("txtBTPWD"));
+    EXPECT_EQ(saved.keys(QStringLiteral("params")), keysButThePin);
     EXPECT_EQ(saved.value(QStringLiteral("params"), QStringLiteral("cmbPrintSpeed")), "5");
     EXPECT_EQ(saved.value(QStringLiteral("params"), QStringLiteral("txtZPrintHeight")), "250");
 

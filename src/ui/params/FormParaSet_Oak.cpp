@@ -27,7 +27,7 @@ std::vector<PagePlacement> OakPages()
     return {page("settings", "tabSettings", "Lang_All_00210091_11"),
             page("language", "tabSettings", "Lang_All_00210091_11", "gpbLanguage", "FormParaSet_Ivy_gpbLanguage"),
             page("other", "tabSettings", "Lang_All_00210091_11", "gpbOther", "FormParaSet_Ivy_gpbOther"),
-            page("heron", "tabSettings", "Lang_All_00210091_11", "gpbHeron", "FormParaSet_Ivy_gpbOther"),
+            page("heron", "tabSettings", "Lang_All_00210091_11", "gpbOther", "FormParaSet_Ivy_gpbOther"),
             page("ethernet", "tabEthernet", "FormParaSet_Ivy_gpbEthernetSetting", "gpbEthernetSetting",
                  "FormParaSet_Ivy_gpbEthernetSetting"),
             page("serial", "tabSerial", "FormParaSet_Ivy_gpbCOMPortSet", "gpbCOMPortSet", "FormParaSet_Ivy_gpbCOMPortSet"),

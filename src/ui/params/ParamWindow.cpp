@@ -170,6 +170,8 @@ void ParamWindow::addField(const FieldDesc &desc, const Container &container)
     }
     case FieldKind::Edit:
         controls.edit = makeEdit(desc, desc.objectName, desc.chars, desc.maxLength);
+        if (desc.secret)
+            controls.edit->setEchoMode(QLineEdit::Password);
         control = controls.edit;
         break;
     case FieldKind::Address:
