@@ -204,7 +204,8 @@ std::optional<QString> ParamForm::setChoiceFromUser(const FieldDesc &field, Fiel
 std::optional<QString> ParamForm::setTextFromUser(const FieldDesc &field, FieldState &current, const QString &value)
 {
     if (!TextFitsRule(field.chars, value))
-        return Refused(field.name, QStringLiteral("\"%1\" has characters this setting does not take").arg(value));
+        return Refused(field.name, QStringLiteral("%1 has characters this setting does not take")
+                                       .arg(field.secret ? QStringLiteral("the value") : QLatin1Char('"') + value + QLatin1Char('"')));
     if (field.maxLength > 0 && value.size() > field.maxLength)
         return Refused(field.name, QStringLiteral("at most %1 characters").arg(field.maxLength));
     if (const auto [min, max] = rangeOf(field); min != max) {

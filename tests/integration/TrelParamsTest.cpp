@@ -77,7 +77,7 @@ TEST(TrelParams, SetWritesWhatTheSetButtonWrites)
     EXPECT_EQ(ReceivedBy(*printer, int(Oak100Read().size() + write.size())), Oak100Read() + write);
 }
 
-TEST(TrelParams, ThePinIsNeitherPrintedNorExported)
+TEST(TrelParams, ThePinIsNeverPrintedExportedOrEchoed)
 {
     const auto printer = Printer("Beech");
     const CliRun shown = RunTrel({"params", "show", "--port", Port(*printer), "--model", "Beech"});
@@ -92,6 +92,14 @@ TEST(TrelParams, ThePinIsNeitherPrintedNorExported)
     const QByteArray saved = file.readAll();
     EXPECT_TRUE(saved.contains("bt_name=BEECH"));
     EXPECT_FALSE(saved.contains("bt_pin"));
+
+    for (const char *pin : {"7a7b", "777"}) {
+        const CliRun refused =
+            RunTrel({"params", "set", QStringLiteral("bt_pin=%1").arg(pin), "--port", Port(*printer), "--model", "Beech"});
+        EXPECT_EQ(refused.exitCode, 64) << pin;
+        EXPECT_FALSE(refused.err.contains(pin)) << refused.err.toStdString();
+    }
+    EXPECT_FALSE(ReceivedBy(*printer, 1 << 20).contains("setval"));
 }
 
 TEST(TrelParams, ValuesTheWindowWouldRefuseAreUsageErrorsAndNothingIsWritten)
