@@ -12,7 +12,7 @@ struct FaultEntry {
     Fault fault;
     const char *name;
 };
-constexpr std::array<FaultEntry, 9> FaultNames{{
+constexpr std::array<FaultEntry, 15> FaultNames{{
     {Fault::NoReply, "no-reply"},
     {Fault::ShortReply, "short"},
     {Fault::WrongEcho, "wrong-echo"},
@@ -22,12 +22,52 @@ constexpr std::array<FaultEntry, 9> FaultNames{{
     {Fault::Garbage, "garbage"},
     {Fault::SplitReply, "split"},
     {Fault::WrongMarker, "wrong-marker"},
+    {Fault::AckNone, "ack-none"},
+    {Fault::AckWrongEcho, "ack-wrong-echo"},
+    {Fault::AckBadSum, "ack-bad-sum"},
+    {Fault::AckStatus, "ack-status"},
+    {Fault::AckDisconnect, "ack-disconnect"},
+    {Fault::AckSlow, "ack-slow"},
 }};
+
+constexpr qsizetype AckLength = 12;
+
+quint16 sum16(QByteArrayView bytes)
+{
+    quint16 sum = 0;
+    for (char byte : bytes)
+        sum = quint16(sum + quint8(byte));
+    return sum;
+}
+
+void setAckSum(QByteArray &ack)
+{
+    const quint16 sum = sum16(QByteArrayView(ack).first(10));
+    ack[10] = char(sum & 0xFF);
+    ack[11] = char(sum >> 8);
+}
+
+void changeAck(Reply &reply, const FaultSet &faults)
+{
+    QByteArray &ack = reply.bytes;
+    if (faults.has(Fault::AckStatus) && ackIndex(ack) == quint32(faults.count(Fault::AckStatus, 0))) {
+        ack[8] = '\x07';
+        setAckSum(ack);
+    }
+    if (faults.has(Fault::AckWrongEcho)) {
+        ack[4] = char(ack[4] ^ 0x01);
+        setAckSum(ack);
+    }
+    if (faults.has(Fault::AckBadSum))
+        ack[10] = char(ack[10] + 1);
+}
 
 constexpr int DefaultGarbageBytes = 8;
 
 void changeContent(Reply &reply, const FaultSet &faults)
 {
+    if (reply.kind == ReplyKind::Ack && reply.bytes.size() == AckLength)
+        changeAck(reply, faults);
     if (faults.has(Fault::WrongEcho)) {
         for (char &byte : reply.bytes)
             byte = static_cast<char>(byte ^ 0x01);
@@ -87,9 +127,17 @@ int FaultSet::count(Fault fault, int fallback) const
     return it == active_.end() || it->second == 0 ? fallback : it->second;
 }
 
+quint32 ackIndex(const QByteArray &ack)
+{
+    quint32 index = 0;
+    for (int i = 7; i >= 4 && i < ack.size(); --i)
+        index = index << 8 | quint8(ack[i]);
+    return index;
+}
+
 std::vector<QByteArray> shapeReply(Reply reply, const FaultSet &faults, std::mt19937 &random)
 {
-    if (faults.has(Fault::NoReply))
+    if (faults.has(Fault::NoReply) || (reply.kind == ReplyKind::Ack && faults.has(Fault::AckNone)))
         return {};
     changeContent(reply, faults);
     QByteArray bytes = reply.bytes;

@@ -24,7 +24,17 @@ enum class Fault {
     Garbage,         // n random bytes follow each reply (0: 8)
     SplitReply,      // replies come in two chunks, n bytes then the rest, with a pause (0: half)
     WrongMarker,     // parameter-block replies start with 00 instead of the marker (checksum kept valid)
+    // Download acknowledgements; n is the packet index where one is named (0: the first).
+    AckNone,         // acknowledgements are never sent
+    AckWrongEcho,    // the echoed index is changed (the sum kept valid)
+    AckBadSum,       // the acknowledgement's sum is wrong
+    AckStatus,       // packet n is refused with a non-zero status
+    AckDisconnect,   // the link drops when packet n arrives, before its acknowledgement
+    AckSlow,         // each acknowledgement waits n ms more (0: 500)
 };
+
+// The packet index an acknowledgement answers.
+quint32 ackIndex(const QByteArray &ack);
 
 std::optional<Fault> faultFromName(const QString &name);
 QString faultName(Fault fault);

@@ -177,6 +177,20 @@ QString readActions(const IniText &ini, Profile &profile)
     return {};
 }
 
+QString readStorage(const IniText &ini, Profile &profile)
+{
+    const QString section = QStringLiteral("Storage");
+    for (auto [key, target] : {std::pair{QStringLiteral("Flash"), &profile.flashCapacity},
+                               std::pair{QStringLiteral("Ram"), &profile.ramCapacity}}) {
+        const QString text = ini.value(section, key, QString::number(*target));
+        const auto bytes = parseNumber(text, 0, 1LL << 40);
+        if (!bytes)
+            return problem(section, key, text);
+        *target = *bytes;
+    }
+    return {};
+}
+
 } // namespace
 
 Profile Profile::defaultFor(const QString &model)
@@ -191,7 +205,8 @@ Profile Profile::defaultFor(const QString &model)
 std::optional<Profile> Profile::fromText(const QString &text, QString *error)
 {
     using Reader = QString (*)(const IniText &, Profile &);
-    constexpr std::array<Reader, 6> readers{readPrinter, readValues, readKeys, readShortKeys, readBlock, readActions};
+    constexpr std::array<Reader, 7> readers{readPrinter, readValues, readKeys,   readShortKeys,
+                                            readBlock,   readActions, readStorage};
     const IniText ini = IniText::parse(text);
     Profile profile;
     for (Reader read : readers) {

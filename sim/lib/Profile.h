@@ -9,6 +9,7 @@
 //   [ShortKeys] 0x0069=4          identifiers that answer fewer bytes than asked
 //   [Block]    Hex=78 ...         the 256-byte parameter block (default: a generated valid one)
 //   [Actions]  download="OK"      replies of "do" actions
+//   [Storage]  Flash=4194304  Ram=1048576   bytes the stored files may take in each memory
 //
 // Byte values in [Keys] and [Actions] are hexadecimal pairs or a text in double quotes.
 // Texts are 8-bit on the wire: each character of a profile value is one byte.
@@ -43,6 +44,8 @@ struct Profile {
     std::map<int, int> shortKeys; // identifier -> longest answer
     QByteArray block;
     std::map<QByteArray, QByteArray> actionReplies;
+    qint64 flashCapacity = 4 * 1024 * 1024;
+    qint64 ramCapacity = 1024 * 1024;
 
     // The built-in printer: TSPL, "TSC", 203 dpi, version 1.2.3, with the model name given.
     static Profile defaultFor(const QString &model);

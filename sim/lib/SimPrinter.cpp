@@ -122,6 +122,14 @@ bool SimPrinter::sendReplies(std::vector<Reply> replies)
 {
     for (Reply &reply : replies) {
         const Link settings = link();
+        if (reply.kind == ReplyKind::Ack) {
+            const quint32 index = ackIndex(reply.bytes);
+            if (settings.faults.has(Fault::AckDisconnect) &&
+                index == quint32(settings.faults.count(Fault::AckDisconnect, 0)))
+                return false;
+            if (settings.faults.has(Fault::AckSlow) && !waker_.sleepFor(settings.faults.count(Fault::AckSlow, 500)))
+                return false;
+        }
         const std::vector<QByteArray> chunks = shapeReply(std::move(reply), settings.faults, random_);
         if (chunks.empty())
             continue;
@@ -232,6 +240,30 @@ qsizetype SimPrinter::storedBytes() const
 {
     std::lock_guard lock(mutex_);
     return printer_.storedBytes();
+}
+
+std::optional<QByteArray> SimPrinter::storedFile(const QByteArray &kind, const QByteArray &name) const
+{
+    std::lock_guard lock(mutex_);
+    return printer_.files().file(kind, name);
+}
+
+QList<QByteArray> SimPrinter::storedNames(const QByteArray &kind) const
+{
+    std::lock_guard lock(mutex_);
+    return printer_.files().names(kind);
+}
+
+bool SimPrinter::storeFile(const QByteArray &kind, const QByteArray &name, int storage, const QByteArray &bytes)
+{
+    std::lock_guard lock(mutex_);
+    return printer_.files().store(kind, name, storage, bytes);
+}
+
+int SimPrinter::rejectedPackets() const
+{
+    std::lock_guard lock(mutex_);
+    return printer_.rejectedPackets();
 }
 
 int SimPrinter::rejectedBlocks() const

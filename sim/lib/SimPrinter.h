@@ -65,6 +65,11 @@ public:
     void setKey(int zone, int id, const QByteArray &bytes);
     QByteArray block() const;
     void setBlock(const QByteArray &block);
+    // The stored files, byte for byte as the printer took them (kinds as FileStore names them).
+    std::optional<QByteArray> storedFile(const QByteArray &kind, const QByteArray &name) const;
+    QList<QByteArray> storedNames(const QByteArray &kind = {}) const;
+    bool storeFile(const QByteArray &kind, const QByteArray &name, int storage, const QByteArray &bytes);
+    int rejectedPackets() const; // download packets answered with a non-zero status
     // What the memory and the action record hold, in bytes (VirtualPrinter::storedBytes).
     qsizetype storedBytes() const;
 

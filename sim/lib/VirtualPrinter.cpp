@@ -1,5 +1,6 @@
 #include "lib/VirtualPrinter.h"
 
+#include "lib/DirectCommands.h"
 #include "lib/ParamBlock.h"
 
 #include <QDebug>
@@ -30,6 +31,52 @@ void storeBounded(std::map<Key, QByteArray> &stored, const std::set<Key> &profil
         stored.erase(dropped);
 }
 
+constexpr qsizetype PacketSize = 1024;
+constexpr qsizetype PacketHeader = 10;
+const QByteArray PacketMarker = QByteArrayLiteral("\xDD\xCC\xBB\xAA");
+
+quint32 littleEndianAt(const QByteArray &bytes, qsizetype at, int count)
+{
+    quint32 value = 0;
+    for (int i = count - 1; i >= 0; --i)
+        value = value << 8 | quint8(bytes[at + i]);
+    return value;
+}
+
+void appendLittleEndian16(QByteArray &bytes, quint16 value)
+{
+    bytes.append(char(value & 0xFF)).append(char(value >> 8));
+}
+
+quint16 sum16(QByteArrayView bytes)
+{
+    quint16 sum = 0;
+    for (char byte : bytes)
+        sum = quint16(sum + quint8(byte));
+    return sum;
+}
+
+// Stored names of the general download carry their memory: "R_" RAM, "E_" flash.
+std::optional<int> storageOfName(const QByteArray &name)
+{
+    if (name.startsWith("R_"))
+        return 0;
+    if (name.startsWith("E_"))
+        return 1;
+    return std::nullopt;
+}
+
+QByteArray joinedNames(const QList<QByteArray> &names, const QByteArray &separator)
+{
+    QByteArray text;
+    for (const QByteArray &name : names) {
+        if (!text.isEmpty())
+            text += separator;
+        text += name;
+    }
+    return text;
+}
+
 qsizetype sizeOf(const ActionCall &call)
 {
     qsizetype bytes = call.name.size();
@@ -41,7 +88,8 @@ qsizetype sizeOf(const ActionCall &call)
 } // namespace
 
 VirtualPrinter::VirtualPrinter(Profile profile)
-    : memory_(std::move(profile)), profileValues_(namesOf(memory_.values)), profileKeys_(namesOf(memory_.keys))
+    : memory_(std::move(profile)), profileValues_(namesOf(memory_.values)), profileKeys_(namesOf(memory_.keys)),
+      files_(memory_.flashCapacity, memory_.ramCapacity)
 {
 }
 
@@ -101,7 +149,9 @@ std::optional<Reply> VirtualPrinter::execute(const Command &command)
         printDataBytes_ += command.data.size();
         return std::nullopt;
     case Kind::GetVal: {
-        const std::optional<QByteArray> stored = value(command.name);
+        std::optional<QByteArray> stored = value(command.name);
+        if (!stored)
+            stored = computedValue(command.name);
         return stored ? std::optional(Reply{ReplyKind::Value, *stored}) : std::nullopt;
     }
     case Kind::SetVal:
@@ -123,8 +173,112 @@ std::optional<Reply> VirtualPrinter::execute(const Command &command)
     case Kind::WriteBlock:
         writeBlock(command.data);
         return std::nullopt;
+    case Kind::Packet:
+        return takePacket(command.data);
+    case Kind::StoreFile:
+        files_.store(command.args.value(0), command.name, 1, command.data);
+        return std::nullopt;
+    case Kind::ListFiles:
+        return listing(command.args.value(0));
+    case Kind::DeleteFile:
+        deleteFiles(command);
+        return std::nullopt;
+    case Kind::RunFile:
+        actions_.push(ActionCall{QStringLiteral("run"), {QString::fromLatin1(command.name)}}, command.name.size() + 3);
+        return std::nullopt;
     }
     return std::nullopt;
+}
+
+// Values the printer works out rather than stores: the file lists and the space of each memory.
+std::optional<QByteArray> VirtualPrinter::computedValue(const QByteArray &key) const
+{
+    if (FileStore::isKind(key))
+        return joinedNames(files_.names(key), ",");
+    const bool ram = key.endsWith("_ram");
+    const QByteArray base = ram ? key.chopped(4) : key;
+    const int storage = ram ? 0 : 1;
+    if (base == "remain_capacity")
+        return QByteArray::number(files_.remaining(storage));
+    if (base == "use_capacity")
+        return QByteArray::number(files_.used(storage));
+    return std::nullopt;
+}
+
+// do "download" KIND NAME and do "userfont_download" ENCODING open a download: "OK", then
+// packets. do "delete" KIND NAME answers "OK" when the file was there.
+std::optional<Reply> VirtualPrinter::fileAction(const Command &command)
+{
+    const auto answer = [](bool ok) { return Reply{ReplyKind::Action, ok ? QByteArray("OK") : QByteArray("NG")}; };
+    if (command.name == "delete" && command.args.size() == 2)
+        return answer(files_.remove(command.args[0], command.args[1]));
+    download_.reset();
+    if (command.name == "userfont_download" && command.args.size() == 1) {
+        download_ = Download{"userfont", command.args[0]};
+        files_.create(download_->kind, download_->name, 1);
+    } else if (command.name == "download" && command.args.size() == 2) {
+        const std::optional<int> storage = storageOfName(command.args[1]);
+        if (storage && files_.create(command.args[0], command.args[1], *storage))
+            download_ = Download{command.args[0], command.args[1]};
+    } else {
+        return std::nullopt;
+    }
+    parser_.setPacketMode(download_.has_value());
+    return answer(download_.has_value());
+}
+
+Reply VirtualPrinter::takePacket(const QByteArray &packet)
+{
+    const quint32 index = littleEndianAt(packet, 4, 4);
+    const qsizetype length = littleEndianAt(packet, 8, 2);
+    quint16 status = PacketAccepted;
+    if (!download_)
+        status = PacketNotAnnounced;
+    else if (!packet.startsWith(PacketMarker))
+        status = PacketBadMarker;
+    else if (index != download_->nextIndex)
+        status = PacketOutOfOrder;
+    else if (length == 0 || length > PacketSize)
+        status = PacketBadLength;
+    else if (sum16(QByteArrayView(packet).first(PacketHeader + length)) != littleEndianAt(packet, PacketHeader + PacketSize, 2))
+        status = PacketBadSum;
+    else if (!files_.append(download_->kind, download_->name, QByteArrayView(packet).sliced(PacketHeader, length)))
+        status = PacketNoSpace;
+    if (status == PacketAccepted)
+        ++download_->nextIndex;
+    else
+        ++rejectedPackets_;
+    QByteArray ack = packet.first(8);
+    appendLittleEndian16(ack, status);
+    appendLittleEndian16(ack, sum16(ack));
+    return Reply{ReplyKind::Ack, ack};
+}
+
+std::optional<Reply> VirtualPrinter::listing(const QByteArray &which) const
+{
+    const auto reply = [](QByteArray bytes) { return Reply{ReplyKind::Value, std::move(bytes)}; };
+    if (which == ListingTspl)
+        return reply(joinedNames(files_.names(), "\r") + "\r\n");
+    const bool zpl = which.startsWith("zpl:");
+    const QByteArray kind = which.endsWith("GRF") || which.endsWith(":G") ? "bitmaps" : "fonts";
+    const QByteArray remaining = QByteArray::number(files_.remaining(1));
+    if (!zpl)
+        return reply("DIRECTORY\r" + joinedNames(files_.names(kind), "\r") + "\r\nAVAIL " + remaining + "\r\n");
+    QByteArray text = "\x02\r\n- DIR E:*." + which.sliced(4) + "\r\n";
+    for (const QByteArray &name : files_.names(kind))
+        text += "* E:" + name + " " + QByteArray::number(files_.file(kind, name)->size()) + "\r\n";
+    return reply(text + "-  " + remaining + " bytes free\r\n\x03");
+}
+
+// KILL and ^ID name one file of any kind (a ZPL job may name several); DPL names the kind.
+void VirtualPrinter::deleteFiles(const Command &command)
+{
+    const QList<QByteArray> names = command.name.isEmpty() ? command.args : QList<QByteArray>{command.name};
+    const QByteArray kind = command.name.isEmpty() ? QByteArray() : command.args.value(0);
+    for (const QByteArray &name : names)
+        for (const QByteArray &each : {"bitmaps", "labels", "autoform", "fonts"})
+            if (kind.isEmpty() || kind == each)
+                files_.remove(each, name);
 }
 
 std::optional<Reply> VirtualPrinter::doAction(const Command &command)
@@ -134,9 +288,10 @@ std::optional<Reply> VirtualPrinter::doAction(const Command &command)
         call.args.append(QString::fromLatin1(arg));
     const qsizetype bytes = sizeOf(call);
     actions_.push(std::move(call), bytes);
+    // A reply the profile scripts wins over the printer's own handling.
     const auto reply = memory_.actionReplies.find(command.name);
     if (reply == memory_.actionReplies.end())
-        return std::nullopt;
+        return fileAction(command);
     return Reply{ReplyKind::Action, reply->second};
 }
 

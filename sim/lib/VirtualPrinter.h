@@ -3,6 +3,7 @@
 // memory (values, keys, parameter block) that the commands read and change. Not
 // thread-safe; SimPrinter serialises access.
 #include "lib/BoundedFifo.h"
+#include "lib/FileStore.h"
 #include "lib/Profile.h"
 #include "lib/WireParser.h"
 
@@ -15,7 +16,7 @@
 
 namespace sim {
 
-enum class ReplyKind { Value, Key, Probe, Version, Block, Action };
+enum class ReplyKind { Value, Key, Probe, Version, Block, Action, Ack };
 
 struct Reply {
     ReplyKind kind;
@@ -58,6 +59,11 @@ public:
     void clearActions() { actions_.clear(); }
     int rejectedBlocks() const { return rejectedBlocks_; }
     qint64 printDataBytes() const { return printDataBytes_; }
+    // The stored files (downloads, direct-way store commands).
+    const FileStore &files() const { return files_; }
+    FileStore &files() { return files_; }
+    // Packets refused with a non-zero status.
+    int rejectedPackets() const { return rejectedPackets_; }
     // The bytes the memory holds: values (names and contents), key frames, the block and the
     // recorded actions (names and arguments).
     qsizetype storedBytes() const;
@@ -67,6 +73,18 @@ private:
     std::optional<Reply> doAction(const Command &command);
     std::optional<Reply> readKey(const Command &command) const;
     void writeBlock(const QByteArray &block);
+    std::optional<QByteArray> computedValue(const QByteArray &key) const;
+    std::optional<Reply> fileAction(const Command &command);
+    Reply takePacket(const QByteArray &packet);
+    std::optional<Reply> listing(const QByteArray &which) const;
+    void deleteFiles(const Command &command);
+
+    // The download announced last and the packet index it expects next.
+    struct Download {
+        QByteArray kind;
+        QByteArray name;
+        quint32 nextIndex = 0;
+    };
 
     Profile memory_;
     const std::set<QByteArray> profileValues_;
@@ -77,6 +95,20 @@ private:
     BoundedFifo<ActionCall> actions_{MaxActions, MaxActionBytes};
     int rejectedBlocks_ = 0;
     qint64 printDataBytes_ = 0;
+    FileStore files_;
+    std::optional<Download> download_;
+    int rejectedPackets_ = 0;
+};
+
+// Statuses of a download acknowledgement.
+enum PacketStatus : quint16 {
+    PacketAccepted = 0,
+    PacketBadMarker = 1,
+    PacketOutOfOrder = 2,
+    PacketBadLength = 3,
+    PacketBadSum = 4,
+    PacketNoSpace = 5,
+    PacketNotAnnounced = 6,
 };
 
 // All reply bytes in order, as a client reading the link would see them.

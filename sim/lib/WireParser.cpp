@@ -1,5 +1,6 @@
 #include "lib/WireParser.h"
 
+#include "lib/DirectCommands.h"
 #include "lib/ParamBlock.h"
 
 #include <array>
@@ -29,7 +30,7 @@ Command makeCommand(Command::Kind kind, QByteArray name = {})
 // Every command starts with one of these bytes; anything else is print data at once.
 bool canStartCommand(char byte)
 {
-    return byte == '\x1B' || byte == 'Z' || byte == '\x12';
+    return byte == '\x1B' || byte == 'Z' || byte == '\x12' || canStartDirectCommand(byte);
 }
 
 struct Outcome {
@@ -144,8 +145,24 @@ Outcome fixedCommand(QByteArrayView input, QByteArrayView literal, Command::Kind
     return done(std::move(command), literal.size() + payload);
 }
 
+Outcome directCommand(QByteArrayView input)
+{
+    DirectParse parse = parseDirectCommand(input);
+    switch (parse.state) {
+    case DirectParse::Done:
+        return done(std::move(parse.command), parse.used);
+    case DirectParse::NeedMore:
+        return needMore();
+    case DirectParse::NoMatch:
+        break;
+    }
+    return {};
+}
+
 Outcome anyCommand(QByteArrayView input)
 {
+    if (canStartDirectCommand(input[0]))
+        return directCommand(input);
     const std::array<Outcome, 7> outcomes{
         keyValueCommand(input),
         fixedCommand(input, ProbeBytes, Command::Kind::Probe),
@@ -176,6 +193,15 @@ std::optional<Command> WireParser::next()
 {
     if (buffer_.isEmpty())
         return std::nullopt;
+    if (packetMode_ && buffer_[0] != '\x1B') {
+        if (buffer_.size() < PacketLength)
+            return std::nullopt;
+        Command packet = makeCommand(Command::Kind::Packet);
+        packet.data = buffer_.first(PacketLength);
+        buffer_.remove(0, PacketLength);
+        return packet;
+    }
+    packetMode_ = false;
     qsizetype printData = 0;
     if (canStartCommand(buffer_[0])) {
         Outcome outcome = anyCommand(buffer_);
@@ -198,6 +224,7 @@ std::optional<Command> WireParser::next()
 void WireParser::reset()
 {
     buffer_.clear();
+    packetMode_ = false;
 }
 
 } // namespace sim

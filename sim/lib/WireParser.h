@@ -10,9 +10,16 @@
 namespace sim {
 
 struct Command {
-    enum class Kind { PrintData, GetVal, SetVal, Do, GetKey, SetKey, Probe, GetVersion, ReadBlock, WriteBlock };
+    enum class Kind {
+        PrintData, GetVal, SetVal, Do, GetKey, SetKey, Probe, GetVersion, ReadBlock, WriteBlock,
+        Packet,     // a download packet (data: the whole packet)
+        StoreFile,  // a direct-way store command (name; args: the kind; data: the file)
+        ListFiles,  // a direct-way directory request (args: the listing, see DirectListing)
+        DeleteFile, // a direct-way delete (name; args: the kind, empty for any)
+        RunFile,    // a direct-way print of a stored file (name)
+    };
     Kind kind = Kind::PrintData;
-    QByteArray name;        // getval/setval key or do action, without its quotes
+    QByteArray name;        // getval/setval key, do action or stored name, without its quotes
     QList<QByteArray> args; // setval: the value; do: the arguments, without their quotes
     int zone = 0;           // key frames
     int id = 0;
@@ -24,6 +31,9 @@ class WireParser {
 public:
     // Longest key-value line waited for; longer unterminated input is taken as print data.
     static constexpr qsizetype MaxLineLength = 64 * 1024;
+    // Largest file a direct-way store command may carry; longer ones are taken as print data.
+    static constexpr qsizetype MaxFileLength = 16 * 1024 * 1024;
+    static constexpr qsizetype PacketLength = 1024 + 12;
 
     void append(QByteArrayView bytes);
     // The next complete command, or nothing until more bytes arrive.
@@ -31,9 +41,13 @@ public:
     // Forgets a half-received command (a new connection starts a new stream).
     void reset();
     qsizetype pendingSize() const { return buffer_.size(); }
+    // After an accepted download announcement the stream is packets of PacketLength bytes,
+    // until bytes starting with ESC (the next key-value request) arrive.
+    void setPacketMode(bool on) { packetMode_ = on; }
 
 private:
     QByteArray buffer_;
+    bool packetMode_ = false;
 };
 
 } // namespace sim

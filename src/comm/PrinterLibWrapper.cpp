@@ -91,7 +91,12 @@ int32_t PortOpenRetryingBusy(PrinterLibrary &library, PrinterHandle handle, cons
 
 bool AwaitReplyOn(PrinterLibrary &library, PrinterHandle handle, int pauseMs, int32_t expectedBytes)
 {
-    if (StrictTimingForPrinter()) {
+    return AwaitReplyTimed(StrictTimingForPrinter(), library, handle, pauseMs, expectedBytes);
+}
+
+bool AwaitReplyTimed(bool strict, PrinterLibrary &library, PrinterHandle handle, int pauseMs, int32_t expectedBytes)
+{
+    if (strict) {
         Pause(pauseMs);
         return false;
     }

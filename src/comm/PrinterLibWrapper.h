@@ -62,3 +62,6 @@ int32_t PortOpenRetryingBusy(PrinterLibrary &library, PrinterHandle handle, cons
 // The wait before a read on one printer object (see PrtLib_AwaitReply); true when a text wait
 // ended at a quiet gap before its fixed pause.
 bool AwaitReplyOn(PrinterLibrary &library, PrinterHandle handle, int pauseMs, int32_t expectedBytes);
+// The same with the timing given, for threads that must not read the process-wide timing
+// state (the download worker decides it before it starts).
+bool AwaitReplyTimed(bool strict, PrinterLibrary &library, PrinterHandle handle, int pauseMs, int32_t expectedBytes);

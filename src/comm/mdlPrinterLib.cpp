@@ -27,6 +27,11 @@ PrinterLibWrapper &Selected()
 
 } // namespace
 
+PrinterLibWrapper &PrtLib_Selected()
+{
+    return Selected();
+}
+
 QString ProtocolDisplayName(int protocolType)
 {
     switch (protocolType) {

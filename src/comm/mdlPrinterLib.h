@@ -43,6 +43,11 @@ DrainResult PrtLib_DrainWaiting();
 // Works on the library that ProtocolType selects.
 void PrtLib_AwaitReply(int pauseMs, int32_t expectedBytes);
 
+// The wrapper ProtocolType selects, for a worker thread that talks to the open port through
+// its library and handle while the GUI thread leaves the port alone.
+class PrinterLibWrapper;
+PrinterLibWrapper &PrtLib_Selected();
+
 // Brackets. The opens show the open-failure box on a status they do not accept: 0 and 5 for
 // DevPrt_Open, only 0 for DevPrt_LongBegin.
 bool DevPrt_Open();

@@ -247,6 +247,16 @@ QString KvLineWait(const QByteArray &line, int pauseMs)
     return ExchangeText(line.isEmpty() ? QByteArray() : line + KvLineEnd(), pauseMs, kKvGetValCapacity);
 }
 
+QString KvGetValList(const QByteArray &key)
+{
+    return ExchangeText(BuildKvGetValLine(key), kKvReplyPauseMs, kKvListCapacity);
+}
+
+QString KvLineList(const QByteArray &line, int pauseMs)
+{
+    return ExchangeText(line + KvLineEnd(), pauseMs, kKvListCapacity);
+}
+
 void KvDrain()
 {
     LastLibStatus = PrtLib_DrainWaiting().status;

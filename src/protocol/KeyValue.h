@@ -118,6 +118,11 @@ int32_t KvDoInt(const QByteArray &action);
 // The line itself and CR LF (no prefix; nothing sent when empty), 100 ms, 512 bytes.
 QString KvLine(const QByteArray &line);
 QString KvLineWait(const QByteArray &line, int pauseMs);
+// Stored-file lists outgrow the 512 bytes of a value: these read up to kKvListCapacity
+// bytes, so a long list is neither cut nor its rest taken for the next reply.
+inline constexpr int32_t kKvListCapacity = 1024 * 1024;
+QString KvGetValList(const QByteArray &key);
+QString KvLineList(const QByteArray &line, int pauseMs);
 // Drops the bytes waiting when it starts, within the port layer's byte and time budget (a
 // printer that keeps sending cannot hold it); LastLibStatus is the status of its last read.
 void KvDrain();

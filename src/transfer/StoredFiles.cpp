@@ -1,0 +1,359 @@
+#include "transfer/StoredFiles.h"
+#include "comm/mdlPrinterLib.h"
+#include "core/Pause.h"
+#include "lang/LangText.h"
+#include "protocol/KeyValue.h"
+#include "transfer/StoredNames.h"
+#include <QLocale>
+
+namespace {
+
+constexpr int kDirectListPauseMs = 2000; // picture directories take the printer a while
+constexpr int kAutoTemplateGapMs = 100;
+constexpr int32_t kDiscardCapacity = 512;
+
+QByteArray Local8(const QString &text)
+{
+    return text.toLocal8Bit();
+}
+
+QString Drop(const QString &text, int count)
+{
+    return text.left(qMax<qsizetype>(0, text.size() - count));
+}
+
+QString DropLast2(const QString &answer)
+{
+    return Drop(answer, 2);
+}
+
+QList<StoredFile> InFlash(const QStringList &names)
+{
+    QList<StoredFile> files;
+    for (const QString &name : names)
+        files.append(StoredFile{1, name});
+    return files;
+}
+
+bool SendDoArgs(const QByteArray &action, const QByteArray &key, const QString &name)
+{
+    return KvSendLine(BuildKvDoArgsLine(action, key, Local8(name)), PortBracket::None) == KvSendResult::Sent;
+}
+
+// A raw job that the printer runs without answering; the port is closed afterwards.
+bool WriteJobAndClose(const QByteArray &job)
+{
+    LastLibStatus = PrtLib_WriteData(reinterpret_cast<const uint8_t *>(job.constData()), int32_t(job.size()));
+    PrtLib_PortClose();
+    return LastLibStatus == LibOk;
+}
+
+QByteArray TsplKill(const QString &name)
+{
+    return "KILL E,\"" + Local8(name) + "\"";
+}
+
+QByteArray TsplRun(const QString &name)
+{
+    return "RUN \"" + Local8(name) + "\"\r\n";
+}
+
+QByteArray ZplDelete(const QString &name)
+{
+    return "^XA\r\n^IDE:" + Local8(name) + "\r\n^XZ";
+}
+
+// Four digits with leading zeros.
+QByteArray MakeUp0(int value)
+{
+    return QByteArray::number(value).rightJustified(4, '0');
+}
+
+QString DirectListAnswer(StoreDialect dialect, StoredKind kind, DplControlChars chars)
+{
+    const bool pictures = kind == StoredKind::Pictures;
+    const int pause = pictures ? kDirectListPauseMs : kKvReplyPauseMs;
+    switch (dialect) {
+    case StoreDialect::Tspl:
+        return KvLineList("~!F", pause);
+    case StoreDialect::Zpl:
+        return KvLineList(pictures ? "^XA\r\n^HWE:*.GRF\r\n^XZ" : "^XA\r\n^HWE:*.FNT\r\n^XZ", pause);
+    case StoreDialect::Dpl:
+        return KvLineList(QByteArray(1, chars.stx) + (pictures ? "WG" : "WF"), pause);
+    case StoreDialect::General:
+        break;
+    }
+    return {};
+}
+
+QStringList ParseDirectList(StoreDialect dialect, StoredKind kind, const QString &answer)
+{
+    const bool pictures = kind == StoredKind::Pictures;
+    switch (dialect) {
+    case StoreDialect::Tspl:
+        return ParseTsplDirectory(answer, pictures ? u".BMP"_qs : kind == StoredKind::Fonts ? u".ttf"_qs : u".BAS"_qs);
+    case StoreDialect::Zpl:
+        return ParseZplDirectory(answer, pictures ? u"GRF"_qs : u"FNT"_qs);
+    case StoreDialect::Dpl:
+        return ParseDplDirectory(answer, pictures ? u".BMP"_qs : u".ttf"_qs);
+    case StoreDialect::General:
+        break;
+    }
+    return {};
+}
+
+QByteArray DplPicturePrint(const StoredFile &file, const DirectPrintArea &area, DplControlChars c)
+{
+    const QByteArray stx(1, c.stx), cr(1, c.cr);
+    return stx + "m" + cr + "\n" + stx + "KcLW" + MakeUp0(area.widthMm * 10) + ";CL" + MakeUp0(area.heightMm * 10) +
+           cr + "\n" + stx + "L" + cr + "\n" + "1Y11000" + MakeUp0(area.x) + MakeUp0(area.y) +
+           Local8(Drop(file.name, 4)) + cr + "\n" + "E" + cr;
+}
+
+QByteArray TsplPicturePrint(const StoredFile &file, const DirectPrintArea &area)
+{
+    return "SIZE " + QByteArray::number(area.widthMm) + "mm," + QByteArray::number(area.heightMm) +
+           "mm\r\nDIRECTION 0\r\nCLS\r\nPUTBMP " + QByteArray::number(area.x) + "," + QByteArray::number(area.y) +
+           ",\"" + Local8(file.name) + "\"\r\nPRINT 1,1\r\n";
+}
+
+} // namespace
+
+QByteArray StoredKindKey(StoredKind kind)
+{
+    switch (kind) {
+    case StoredKind::Pictures:
+        return "bitmaps";
+    case StoredKind::Templates:
+        return "labels";
+    case StoredKind::AutoTemplates:
+        return "autoform";
+    case StoredKind::Fonts:
+        break;
+    }
+    return "fonts";
+}
+
+QString StoredFile::commandName(StoreDialect dialect) const
+{
+    return dialect == StoreDialect::General ? StoragePrefix(storage) + name : name;
+}
+
+QList<StoredFile> ParseGeneralList(const QString &answer)
+{
+    QList<StoredFile> files;
+    for (const QString &entry : answer.split(u',', Qt::SkipEmptyParts)) {
+        if (entry.size() > 2)
+            files.append(StoredFile{entry.startsWith(u'R') ? 0 : 1, entry.mid(2)});
+    }
+    return files;
+}
+
+QStringList ParseTsplDirectory(const QString &answer, const QString &marker)
+{
+    QStringList names;
+    for (const QString &entry : DropLast2(answer).split(u'\r'))
+        if (entry.contains(marker))
+            names.append(entry);
+    return names;
+}
+
+QStringList ParseZplDirectory(const QString &answer, const QString &extension)
+{
+    const QStringList lines = answer.split(u"\r\n"_qs);
+    QStringList names;
+    if (lines.size() <= 4)
+        return names;
+    for (qsizetype i = 2; i < lines.size() - 2; ++i) {
+        const QString &line = lines.at(i);
+        const qsizetype colon = line.indexOf(u':');
+        const qsizetype end = line.indexOf(extension, colon + 1);
+        if (colon >= 0 && end >= 0)
+            names.append(line.mid(colon + 1, end + extension.size() - colon - 1));
+    }
+    return names;
+}
+
+QStringList ParseDplDirectory(const QString &answer, const QString &suffix)
+{
+    const qsizetype avail = answer.indexOf(u"AVAIL"_qs);
+    if (avail < 0)
+        return {};
+    QStringList entries = Drop(answer.left(avail), 2).split(u'\r');
+    entries.removeFirst();
+    QStringList names;
+    for (const QString &entry : entries)
+        if (!entry.isEmpty())
+            names.append(entry + suffix);
+    return names;
+}
+
+QString FormatThousands(const QString &number)
+{
+    bool ok = false;
+    const qlonglong value = number.trimmed().toLongLong(&ok);
+    if (!ok)
+        return {};
+    QLocale locale;
+    if (locale.language() == QLocale::C)
+        locale = QLocale(QLocale::English);
+    locale.setNumberOptions({});
+    return locale.toString(value);
+}
+
+QList<StoredFile> StoredFiles::list(StoredKind kind) const
+{
+    if (dialect_ != StoreDialect::General)
+        return InFlash(ParseDirectList(dialect_, kind, DirectListAnswer(dialect_, kind, dplChars_)));
+    const QString answer = KvGetValList(StoredKindKey(kind));
+    if (kind == StoredKind::Templates)
+        KvReadReply(kDiscardCapacity); // the printers send the template list twice
+    return ParseGeneralList(answer);
+}
+
+bool StoredFiles::print(StoredKind kind, const StoredFile &file, const DirectPrintArea &area) const
+{
+    if (!NameSafeInCommand(file.name) || kind == StoredKind::Fonts)
+        return false;
+    const bool templates = kind != StoredKind::Pictures;
+    switch (dialect_) {
+    case StoreDialect::General:
+        // Pictures are printed by their bare name, templates with their prefix.
+        return SendDoArgs("print", StoredKindKey(kind), templates ? file.commandName(dialect_) : file.name);
+    case StoreDialect::Tspl:
+        return WriteJobAndClose(templates ? TsplRun(file.name) : TsplPicturePrint(file, area));
+    case StoreDialect::Zpl:
+        KvLine("^XA^PW600^LL480^POI^FO100,100^XGE:" + Local8(file.name) + "^FS^XZ");
+        return LastLibStatus == LibOk;
+    case StoreDialect::Dpl:
+        KvLine(DplPicturePrint(file, area, dplChars_));
+        return LastLibStatus == LibOk;
+    }
+    return false;
+}
+
+bool StoredFiles::remove(StoredKind kind, const StoredFile &file) const
+{
+    if (!NameSafeInCommand(file.name))
+        return false;
+    switch (dialect_) {
+    case StoreDialect::General:
+        if (!SendDoArgs("delete", StoredKindKey(kind), file.commandName(dialect_)))
+            return false;
+        return kind == StoredKind::Templates || KvAwaitDeleteAck();
+    case StoreDialect::Tspl:
+        KvLine(TsplKill(file.name));
+        break;
+    case StoreDialect::Zpl:
+        KvLine(ZplDelete(file.name));
+        break;
+    case StoreDialect::Dpl: {
+        // Both lists add an extension the printer does not store.
+        const QByteArray command = kind == StoredKind::Fonts ? "xE" : "xEG";
+        KvLine(QByteArray(1, dplChars_.stx) + command + Local8(Drop(file.name, 4)) + dplChars_.cr);
+        break;
+    }
+    }
+    return LastLibStatus == LibOk;
+}
+
+bool StoredFiles::removeAll(StoredKind kind, const QList<StoredFile> &files) const
+{
+    if (dialect_ == StoreDialect::Zpl && kind == StoredKind::Pictures) {
+        QByteArray job = "^XA\r\n";
+        for (const StoredFile &file : files)
+            if (NameSafeInCommand(file.name))
+                job += "^IDE:" + Local8(file.name) + "\r\n";
+        KvLine(job + "^XZ");
+        return LastLibStatus == LibOk;
+    }
+    bool all = true;
+    for (const StoredFile &file : files)
+        all = remove(kind, file) && all;
+    return all;
+}
+
+AutoTemplates ReadAutoTemplates(StoreDialect dialect)
+{
+    AutoTemplates result;
+    KvReadReply(kDiscardCapacity); // what an earlier request left unread
+    if (dialect == StoreDialect::Tspl) {
+        result.names = ParseTsplDirectory(KvLineList("~!F", kKvReplyPauseMs), u".BAS"_qs);
+        result.shown = result.names.join(u',');
+    } else {
+        result.names = KvGetValList("autoform").split(u',', Qt::SkipEmptyParts);
+        QStringList bare;
+        for (const QString &name : result.names)
+            bare.append(name.mid(2));
+        result.shown = bare.join(u',');
+    }
+    result.switchOn = KvGetVal("autoform_switch") == u"on";
+    return result;
+}
+
+namespace {
+
+void EachAutoTemplate(const QStringList &names, const std::function<void(const QString &)> &send)
+{
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (i > 0)
+            Pause(kAutoTemplateGapMs);
+        if (NameSafeInCommand(names.at(i)))
+            send(names.at(i));
+    }
+}
+
+} // namespace
+
+void PrintAutoTemplates(StoreDialect dialect, const QStringList &names)
+{
+    if (dialect != StoreDialect::Tspl) {
+        EachAutoTemplate(names, [](const QString &name) { SendDoArgs("print", "autoform", name); });
+        return;
+    }
+    EachAutoTemplate(names, [](const QString &name) {
+        const QByteArray job = TsplRun(name);
+        PrtLib_WriteData(reinterpret_cast<const uint8_t *>(job.constData()), int32_t(job.size()));
+    });
+    PrtLib_PortClose();
+}
+
+void DeleteAutoTemplates(StoreDialect dialect, const QStringList &names)
+{
+    if (dialect != StoreDialect::Tspl)
+        EachAutoTemplate(names, [](const QString &name) { SendDoArgs("delete", "autoform", name); });
+    else
+        EachAutoTemplate(names, [](const QString &name) { KvLine(TsplKill(name)); });
+}
+
+void SwitchAutoTemplates(bool on)
+{
+    KvSetValRaw("autoform_switch", on ? "on" : "off");
+    KvDoRelease("save_param");
+    Pause(1000);
+    DevPrt_Release();
+    KvDoRelease("reset_printer");
+}
+
+std::optional<FreeSpace> ReadFreeSpace(int storage)
+{
+    const bool ram = storage == 0;
+    const QString usedAnswer = KvGetVal(ram ? "use_capacity_ram" : "use_capacity");
+    FreeSpace space;
+    space.used = FormatThousands(usedAnswer);
+    if (space.used.isEmpty())
+        return std::nullopt;
+    const QString remainingAnswer = KvGetVal(ram ? "remain_capacity_ram" : "remain_capacity");
+    space.remaining = FormatThousands(remainingAnswer);
+    if (space.remaining.isEmpty())
+        return std::nullopt;
+    space.remainingBytes = remainingAnswer.trimmed().toLongLong();
+    return space;
+}
+
+QString FreeSpaceText(const FreeSpace &space)
+{
+    return LangText(QStringLiteral("FormDLF_SpaceInfo"))
+        .replace(u"{0}"_qs, space.remaining)
+        .replace(u"{1}"_qs, space.used);
+}
