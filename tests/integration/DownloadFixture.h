@@ -9,6 +9,7 @@
 #include "support/RecordingMessages.h"
 #include "transfer/FileDownload.h"
 #include <QFile>
+#include <QThread>
 
 class DownloadFixture : public LangFixture {
 protected:
@@ -61,6 +62,14 @@ protected:
         }
         DevPrt_Release();
         return outcome;
+    }
+
+    // The printer takes direct-way bytes on its own thread after the write returned.
+    bool awaitStored(const QByteArray &kind, const QByteArray &name)
+    {
+        for (int i = 0; i < 150 && !printer.storedFile(kind, name); ++i)
+            QThread::msleep(20);
+        return printer.storedFile(kind, name).has_value();
     }
 
     // Runs after the announcement, before the first packet (a fault of the packet phase).
