@@ -5,12 +5,13 @@
 #include "core/IniFile.h"
 #include "core/OemEditions.h"
 #include "core/OemRules.h"
+#include "paths/TestPaths.h"
 #include <QSet>
 #include <gtest/gtest.h>
 
 namespace {
 
-const QString filesDir = QStringLiteral(TREL_SOURCE_DIR "/files/");
+const QString filesDir = TrelSourceDir() + QStringLiteral("/files/");
 
 // The capability keys; "+" marks the keys with a compiled-in extension.
 const char *const capabilityKeys[] = {

@@ -1,5 +1,6 @@
 #include "core/mdlGlobal.h"
 #include "lang/LangText.h"
+#include "paths/TestPaths.h"
 #include "session/PrinterSelection.h"
 #include "session/StartUp.h"
 #include "session/TrelVar.h"
@@ -37,7 +38,7 @@ protected:
         qputenv("LOCALAPPDATA", dataDir.path().toUtf8());
         SetAppPath(appDir.path());
         QDir().mkpath(AppFilesPath);
-        const QDir shipped(QStringLiteral(TREL_SOURCE_DIR "/files"));
+        const QDir shipped(TrelSourceDir() + QStringLiteral("/files"));
         for (const QString &name : shipped.entryList(QDir::Files))
             QFile::copy(shipped.filePath(name), AppFilesPath + name);
     }

@@ -4,6 +4,7 @@
 #include "core/mdlGlobal.h"
 #include "lang/LangText.h"
 #include "lib/SimPrinter.h"
+#include "paths/TestPaths.h"
 #include "support/RecordingMessages.h"
 #include "ui/main/FormReceiptTest.h"
 #include "ui/main/WindowRegistry.h"
@@ -20,7 +21,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(printer.listenTcp("127.0.0.1", 0));
-        AppFilesPath = QStringLiteral(TREL_SOURCE_DIR "/files/");
+        AppFilesPath = TrelSourceDir() + QStringLiteral("/files/");
         LangIniFile = QStringLiteral("UtilityForLabelLanguage.ini");
         LangID = QStringLiteral("1033");
         ProtocolType = 0;

@@ -10,6 +10,7 @@
 #include "core/mdlGlobal.h"
 #include "functions/FunctionDispatch.h"
 #include "lib/SimPrinter.h"
+#include "paths/TestPaths.h"
 #include "protocol/CommandCatalogue.h"
 #include "protocol/ProtocolDetection.h"
 #include "support/RealPrinterLibraries.h"
@@ -82,7 +83,7 @@ TEST_P(MainFunctionBytes, SendsExactlyWhatTheButtonSends)
 {
     const FunctionCase &c = GetParam();
     const QString model = QString::fromLatin1(c.model);
-    const auto profile = sim::Profile::fromFile(QStringLiteral(TREL_SOURCE_DIR "/sim/profiles/") + model + ".ini");
+    const auto profile = sim::Profile::fromFile(TrelSourceDir() + QStringLiteral("/sim/profiles/") + model + ".ini");
     ASSERT_TRUE(profile);
     sim::SimPrinter printer(*profile);
     ASSERT_TRUE(printer.listenTcp(QStringLiteral("127.0.0.1"), 0)) << printer.errorString().toStdString();
@@ -155,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A Jasper on loopback, bound again by each function's prologue as a selected row is.
 struct BoundJasper {
-    BoundJasper() : printer(*sim::Profile::fromFile(QStringLiteral(TREL_SOURCE_DIR "/sim/profiles/Jasper.ini")))
+    BoundJasper() : printer(*sim::Profile::fromFile(TrelSourceDir() + QStringLiteral("/sim/profiles/Jasper.ini")))
     {
         started = printer.listenTcp(QStringLiteral("127.0.0.1"), 0);
         ctx.defName = ctx.basName = QStringLiteral("Jasper");

@@ -10,6 +10,7 @@
 #include "core/Pause.h"
 #include "core/mdlGlobal.h"
 #include "lib/SimPrinter.h"
+#include "paths/TestPaths.h"
 #include "protocol/ProtocolDetection.h"
 #include "support/RealPrinterLibraries.h"
 #include "support/ShippedModelData.h"
@@ -60,7 +61,7 @@ ModelRow ParseRow(const QString &model, const QString &languages)
 // The rows of the "## Models" table.
 std::vector<ModelRow> ModelsOfTheProductLine()
 {
-    QFile file(QStringLiteral(TREL_SOURCE_DIR "/docs/models.md"));
+    QFile file(TrelSourceDir() + QStringLiteral("/docs/models.md"));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     std::vector<ModelRow> rows;
@@ -95,7 +96,7 @@ QByteArray WireOfAsking(Asked asked)
 
 QString ProfilePath(const QString &model)
 {
-    return QStringLiteral(TREL_SOURCE_DIR "/sim/profiles/") + model + QStringLiteral(".ini");
+    return TrelSourceDir() + QStringLiteral("/sim/profiles/") + model + QStringLiteral(".ini");
 }
 
 class ProtocolPerModel : public ::testing::TestWithParam<ModelRow> {

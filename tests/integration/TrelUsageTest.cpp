@@ -3,6 +3,7 @@
 // --help, send nothing to the printer and never echo a value that may be a secret.
 #include "core/BuildSettings.h"
 #include "lib/SimPrinter.h"
+#include "paths/TestPaths.h"
 #include "support/TrelProcess.h"
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -103,7 +104,7 @@ echo "${COMPREPLY[*]}")";
     };
     for (const auto &c : cases) {
         QProcess bash;
-        bash.start("bash", {"-c", complete, "bash", TREL_SOURCE_DIR, TREL_BIN_DIR "/trel", c.typed});
+        bash.start("bash", {"-c", complete, "bash", TrelSourceDir(), TrelBinDir() + "/trel", c.typed});
         ASSERT_TRUE(bash.waitForFinished(30000));
         EXPECT_EQ(QString::fromUtf8(bash.readAllStandardOutput()), c.expected + '\n') << c.typed.toStdString();
     }

@@ -2,6 +2,7 @@
 // we ship, so no control or message shows an empty caption.
 #include "core/IniFile.h"
 #include "lang/SharedTexts.h"
+#include "paths/TestPaths.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -11,7 +12,7 @@
 
 namespace {
 
-const QString SourceDir = QStringLiteral(TREL_SOURCE_DIR);
+const QString SourceDir = TrelSourceDir();
 
 // A whole literal argument: plain, u""_s or in QStringLiteral; keys built at run time are skipped.
 const QString LiteralArgument =

@@ -7,6 +7,7 @@
 #include "comm/mdlPrinterLib_TSPL.h"
 #include "core/mdlGlobal.h"
 #include "lib/SimPrinter.h"
+#include "paths/TestPaths.h"
 #include "params/FormContext.h"
 #include "support/RealPrinterLibraries.h"
 #include "support/RecordingMessages.h"
@@ -56,7 +57,7 @@ protected:
     // port the way the parameter button's prologue leaves it.
     void start(const QString &model, const std::map<QString, QString> &values = {})
     {
-        const auto profile = sim::Profile::fromFile(QStringLiteral(TREL_SOURCE_DIR "/sim/profiles/") + model + ".ini");
+        const auto profile = sim::Profile::fromFile(TrelSourceDir() + QStringLiteral("/sim/profiles/") + model + ".ini");
         ASSERT_TRUE(profile) << model.toStdString();
         printer = std::make_unique<sim::SimPrinter>(*profile);
         for (const auto &[key, value] : values)

@@ -4,6 +4,7 @@
 #include "protocol/CommandCatalogue.h"
 #include "caps/BuiltinModelData.h"
 #include "core/mdlGlobal.h"
+#include "paths/TestPaths.h"
 #include "protocol/ProtocolFixture.h"
 #include <QDate>
 #include <QDir>
@@ -142,7 +143,7 @@ protected:
     }
     void installBuiltLibrary(const QByteArray &data)
     {
-        const QString built = QStringLiteral(TREL_BIN_DIR "/PrtDll/libPrtCommandsDll.so");
+        const QString built = TrelBinDir() + QStringLiteral("/PrtDll/libPrtCommandsDll.so");
         ASSERT_TRUE(QFile::exists(built)) << "build the PrtCommandsDll target first";
         QDir().mkpath(prtDll());
         ASSERT_TRUE(QFile::copy(built, CommandLibraryPath()));
@@ -373,7 +374,7 @@ TEST_F(CatalogueTest, TheBuiltLibraryAnswersFromItsDataFile)
 
 TEST_F(CatalogueTest, TheShippedDataFileParses)
 {
-    AppPath = QStringLiteral(TREL_BIN_DIR "/");
+    AppPath = TrelBinDir() + QStringLiteral("/");
     ASSERT_TRUE(LoadCommandLibrary()) << "build the PrtCommandsDll target first";
     const std::pair<const char *, std::u16string_view> supported[] = {
         {"Hazel-C", CatalogueCode::HazelReprint},

@@ -2,6 +2,7 @@
 #include "sim/SimTestSupport.h"
 
 #include "lib/CommandLine.h"
+#include "paths/TestPaths.h"
 
 #include <QFile>
 #include <QProcess>
@@ -19,7 +20,7 @@ sim::ParsedCommandLine parse(const char *line)
     return sim::parseCommandLine(QString::fromLatin1(line).split(QLatin1Char(' '), Qt::SkipEmptyParts));
 }
 
-const QString SimProgram = QStringLiteral(TREL_BIN_DIR "/trel-sim");
+const QString SimProgram = TrelBinDir() + QStringLiteral("/trel-sim");
 
 } // namespace
 

@@ -2,11 +2,12 @@
 #include "caps/Capabilities.h"
 #include "caps/EditionFiles.h"
 #include "core/mdlGlobal.h"
+#include "paths/TestPaths.h"
 #include "protocol/ProtocolDetection.h"
 
 ShippedModelData::ShippedModelData() : filesPath_(AppFilesPath), toolType_(ToolType), oemCo_(OemCo)
 {
-    AppFilesPath = QStringLiteral(TREL_SOURCE_DIR "/files/");
+    AppFilesPath = TrelSourceDir() + QStringLiteral("/files/");
     ToolType = QStringLiteral("Label");
     OemCo.clear();
     InstallCapabilityExtensions();

@@ -1,4 +1,5 @@
 #include "support/TrelProcess.h"
+#include "paths/TestPaths.h"
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -20,7 +21,7 @@ CliRun RunTrel(const QStringList &args, const QProcessEnvironment &env)
 {
     QProcess p;
     p.setProcessEnvironment(env);
-    p.start(QStringLiteral(TREL_BIN_DIR "/trel"), args);
+    p.start(TrelBinDir() + QStringLiteral("/trel"), args);
     return Finished(p, args.join(' '));
 }
 
@@ -29,7 +30,7 @@ CliRun RunTrelWithByteArgs(const QList<QByteArray> &args)
     QTemporaryDir dir;
     QFile script(dir.filePath(QStringLiteral("run.sh")));
     EXPECT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("exec '" TREL_BIN_DIR "/trel'");
+    script.write("exec '" + TrelBinDir().toUtf8() + "/trel'");
     for (QByteArray arg : args)
         script.write(" '" + arg.replace('\'', "'\\''") + '\'');
     script.write("\n");

@@ -1,5 +1,6 @@
 #include "transfer/MonoPicture.h"
 #include "PictureFixture.h"
+#include "paths/TestPaths.h"
 #include "transfer/MonoBmp.h"
 #include <QBuffer>
 #include <QFileInfo>
@@ -151,7 +152,7 @@ TEST_F(ConvertImage, PalettedSixteenBitAndTransparentPicturesConvert)
 
 TEST_F(ConvertImage, AnAnimatedGifGivesItsFirstFrameWithTransparencyAsWhite)
 {
-    const QString gif = TREL_SOURCE_DIR "/tests/transfer/fixtures/two_frames.gif";
+    const QString gif = TrelSourceDir() + QStringLiteral("/tests/transfer/fixtures/two_frames.gif");
     // Frame 1 is black, white and a transparent colour; frame 2 is all black.
     EXPECT_EQ(RowsOf(convert(gif)), QStringList({"#.#.", ".#.#"}));
 }
