@@ -8,9 +8,11 @@
 
 namespace {
 
+// Only a guard against a hung trel: a run with its pauses takes 8 s under the sanitizers and
+// more than twice that while other builds load the machine.
 CliRun Finished(QProcess &p, const QString &what)
 {
-    EXPECT_TRUE(p.waitForFinished(20000)) << what.toStdString();
+    EXPECT_TRUE(p.waitForFinished(90000)) << what.toStdString();
     const QByteArray out = p.readAllStandardOutput();
     return {p.exitCode(), QString::fromUtf8(out), QString::fromUtf8(p.readAllStandardError()), out};
 }
