@@ -2,6 +2,7 @@
 // the printers receive, a settings file carried from one printer to others, and a fleet
 // import in which one printer fails.
 #include "lib/SimPrinter.h"
+#include "paths/TestPaths.h"
 #include "support/TrelProcess.h"
 #include <QFile>
 #include <QTemporaryDir>
@@ -37,7 +38,7 @@ QByteArray Oak100Read()
 
 std::unique_ptr<sim::SimPrinter> Printer(const char *model)
 {
-    const auto profile = sim::Profile::fromFile(QStringLiteral(TREL_SOURCE_DIR "/sim/profiles/") + model + ".ini");
+    const auto profile = sim::Profile::fromFile(TrelSourceDir() + QStringLiteral("/sim/profiles/") + model + ".ini");
     auto printer = std::make_unique<sim::SimPrinter>(*profile);
     EXPECT_TRUE(printer->listenTcp(QStringLiteral("127.0.0.1"), 0));
     return printer;
@@ -166,7 +167,7 @@ TEST_F(TrelParamsFleet, AFileForAnotherFormIsRefusedAndNothingIsSent)
 
 TEST(TrelParams, TheDocumentationIsTheListingOfEachForm)
 {
-    QFile doc(QStringLiteral(TREL_SOURCE_DIR "/docs/params.md"));
+    QFile doc(TrelSourceDir() + QStringLiteral("/docs/params.md"));
     ASSERT_TRUE(doc.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(doc.readAll());
     for (const char *form : {"T_frmParaSet_Oak", "T_frmParaSet_Beech"}) {
