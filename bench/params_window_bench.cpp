@@ -59,6 +59,9 @@ int main(int argc, char **argv)
     const QString descriptor = QStringLiteral("NET,127.0.0.1:%1").arg(printer.port());
     TDevNewPrt connection;
     connection.BindPrinter(descriptor, QStringLiteral("NET"), QStringLiteral("Oak100"), QStringLiteral("Oak100"));
+    // Once untimed: the first window of a process also loads the language file and fonts, which
+    // the running utility has done long before its parameter button is pressed.
+    OpenWindow(TimingMode::Adaptive, descriptor);
     const long long adaptive = OpenWindow(TimingMode::Adaptive, descriptor);
     const long long strict = OpenWindow(TimingMode::Strict, descriptor);
     if (adaptive < 0 || strict < 0) {
