@@ -2,6 +2,7 @@
 // bytes, the lists, the exact wire bytes of the file commands, failures with their message
 // and exit code, Ctrl+C, and the port closed afterwards in every case.
 #include "integration/DownloadFixture.h"
+#include "paths/TestPaths.h"
 #include "support/TrelProcess.h"
 #include "transfer/StoredFiles.h"
 #include <QProcess>
@@ -106,7 +107,7 @@ TEST_F(TrelDownload, CtrlCCancelsBetweenPacketsAndClosesThePort)
     const QString path = file("font.ttf", font);
     printer.setFault(sim::Fault::AckSlow, 100);
     QProcess process;
-    process.start(TREL_BIN_DIR "/trel", {"--port", port, "download", "font", path});
+    process.start(TrelBinDir() + QStringLiteral("/trel"), {"--port", port, "download", "font", path});
     ASSERT_TRUE(process.waitForStarted());
     for (int i = 0; i < 500 && printer.storedFile("fonts", "E_font.ttf").value_or(QByteArray()).size() < 2048; ++i)
         QThread::msleep(10);
