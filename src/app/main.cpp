@@ -7,6 +7,7 @@
 #include "ui/main/FormMain_Label.h"
 #include "ui/main/FormReceiptTest.h"
 #include "ui/params/ParamWindows.h"
+#include "ui/transfer/FormDLF.h"
 #include <QApplication>
 #include <QTextStream>
 #include <QTimer>
@@ -40,6 +41,7 @@ int main(int argc, char **argv)
     CreateGlobalObjects(commandLine);
     RegisterReceiptTestWindow();
     RegisterParameterWindows();
+    RegisterTransferWindows();
     int exitCode = 0;
     {
         T_frmMain_Label mainWindow(commandLine);

@@ -1,0 +1,294 @@
+#include "ui/transfer/DownloadWindow.h"
+#include "comm/mdlPrinterLib.h"
+#include "core/Messages.h"
+#include "core/mdlGlobal.h"
+#include "lang/LangText.h"
+#include "params/FormContext.h"
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace {
+
+constexpr int kProgressPollMs = 20;
+
+QString Text(const char *key)
+{
+    return LangText(QString::fromLatin1(key));
+}
+
+} // namespace
+
+DownloadWindow::DownloadWindow(const QString &objectName, const QString &captionKey, QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(objectName);
+    setWindowTitle(LangText(captionKey));
+    poll_.setInterval(kProgressPollMs);
+    connect(&poll_, &QTimer::timeout, this, &DownloadWindow::pollTransfer);
+}
+
+DownloadWindow::~DownloadWindow()
+{
+    stopTransfer();
+}
+
+void DownloadWindow::buildCommon(QGridLayout *grid, int row, const QString &filter, bool storage)
+{
+    filter_ = filter;
+    auto *lblFile = new QLabel(Text("FormDLFile_lblFile"), this);
+    edtFile = new QLineEdit(this);
+    edtFile->setObjectName("edtFile");
+    auto *btnOpenFile = new QPushButton(QStringLiteral("..."), this);
+    btnOpenFile->setObjectName("btnOpenFile");
+    connect(btnOpenFile, &QPushButton::clicked, this, [this] {
+        const QString path = QFileDialog::getOpenFileName(this, QString(), QString(), filter_);
+        if (!path.isEmpty())
+            edtFile->setText(path);
+    });
+    grid->addWidget(lblFile, row, 0);
+    grid->addWidget(edtFile, row, 1);
+    grid->addWidget(btnOpenFile, row++, 2);
+    if (storage) {
+        cmbLakeBoart = new QComboBox(this);
+        cmbLakeBoart->setObjectName("cmbLakeBoart");
+        cmbLakeBoart->addItems({Text("FormDLFile_cmbLakeBoart1"), Text("FormDLFile_cmbLakeBoart2")});
+        cmbLakeBoart->setCurrentIndex(1);
+        connect(cmbLakeBoart, &QComboBox::activated, this, [this] { withPort([this] {
+                    refreshSpace();
+                    refreshLists();
+                }); });
+        grid->addWidget(new QLabel(Text("FormDLFile_lblLakeBoart"), this), row, 0);
+        grid->addWidget(cmbLakeBoart, row++, 1);
+    }
+    pbDownload = new QProgressBar(this);
+    pbDownload->setObjectName("pbDownload");
+    lblProgress = new QLabel(this);
+    lblProgress->setObjectName("lblProgress");
+    lblSpaceInfo = new QLabel(this);
+    lblSpaceInfo->setObjectName("lblSpaceInfo");
+    grid->addWidget(pbDownload, row, 0, 1, 2);
+    grid->addWidget(lblProgress, row++, 2);
+    grid->addWidget(lblSpaceInfo, row++, 0, 1, 3);
+    btnDownload = new QPushButton(Text("msgDL"), this);
+    btnDownload->setObjectName("btnDownload");
+    btnClose = new QPushButton(Text("FormDLFile_btnClose"), this);
+    btnClose->setObjectName("btnClose");
+    connect(btnDownload, &QPushButton::clicked, this, &DownloadWindow::downloadClicked);
+    connect(btnClose, &QPushButton::clicked, this, &DownloadWindow::close);
+    grid->addWidget(btnDownload, row, 1);
+    grid->addWidget(btnClose, row, 2);
+    showProgress(false);
+}
+
+void DownloadWindow::readPrinter()
+{
+    const FormContext printer = FormContext::ForBoundPrinter();
+    withPort([&] {
+        facts = ReadPrinterFacts(printer.defName, printer.basName, OemCo, storage());
+        refreshSpace();
+        refreshLists();
+    });
+}
+
+void DownloadWindow::refreshSpace()
+{
+    const std::optional<FreeSpace> space = ReadFreeSpace(storage());
+    if (!space)
+        return;
+    facts.remainingCapacity = space->remainingBytes;
+    lblSpaceInfo->setText(FreeSpaceText(*space));
+}
+
+void DownloadWindow::withPort(const std::function<void()> &exchange)
+{
+    if (exchanging_ || worker_)
+        return;
+    exchanging_ = true;
+    setEnabled(false);
+    if (DevPrt_LongBegin()) {
+        exchange();
+        DevPrt_LongEnd();
+    }
+    setEnabled(true);
+    exchanging_ = false;
+}
+
+int DownloadWindow::storage() const
+{
+    return cmbLakeBoart ? cmbLakeBoart->currentIndex() : 1;
+}
+
+QString DownloadWindow::filePath() const
+{
+    return edtFile->text();
+}
+
+void DownloadWindow::downloadClicked()
+{
+    if (cancelShown_) {
+        state_.cancel = true;
+        showCancel(false);
+        showProgress(false);
+        return;
+    }
+    startDownload();
+}
+
+void DownloadWindow::startDownload()
+{
+    if (exchanging_ || worker_ || filePath().isEmpty())
+        return;
+    exchanging_ = true;
+    const DownloadRequest wanted = request();
+    std::optional<PreparedDownload> download;
+    if (DevPrt_Open()) {
+        showCancel(true);
+        download = PrepareDownload(wanted, facts);
+        if (download && download->way != DownloadWay::UserFont && !CapacitySuffices(*download, facts.remainingCapacity))
+            download.reset();
+        if (download && download->way != DownloadWay::Direct && !AnnounceDownload(*download, wanted.encoding))
+            download.reset();
+    }
+    exchanging_ = false;
+    if (!download) {
+        DevPrt_Release();
+        showCancel(false);
+        return;
+    }
+    running_ = download;
+    worker_ = std::make_unique<DownloadWorker>();
+    worker_->start(*download, state_);
+    pbDownload->setMaximum(state_.packetCount);
+    pbDownload->setValue(0);
+    lblProgress->setText(Text("FormDLF_DLI2").replace(u"{1}"_qs, QString::number(state_.packetCount * state_.kbPerPacket)));
+    showProgress(true);
+    poll_.start();
+}
+
+void DownloadWindow::pollTransfer()
+{
+    pbDownload->setValue(state_.packetsSent);
+    if (!worker_ || !worker_->finished())
+        return;
+    poll_.stop();
+    const TransferOutcome outcome = worker_->wait();
+    worker_.reset();
+    finishTransfer(outcome);
+}
+
+void DownloadWindow::finishTransfer(TransferOutcome outcome)
+{
+    exchanging_ = true;
+    if (outcome == TransferOutcome::Completed) {
+        SettleAfterDownload(*running_);
+        refreshLists();
+        refreshSpace();
+        DevPrt_Release();
+        showProgress(false);
+        showCancel(false);
+        Messages::current().showInfo(MsgCaptionInfo, Text("_DownloadSuccess"));
+    } else {
+        // After a failure the button keeps its cancel caption until it is pressed.
+        DevPrt_Release();
+        ShowTransferFailure(outcome, running_->ioErrorKey);
+    }
+    running_.reset();
+    exchanging_ = false;
+}
+
+void DownloadWindow::showCancel(bool cancel)
+{
+    cancelShown_ = cancel;
+    btnDownload->setText(Text(cancel ? "msgCC" : "msgDL"));
+}
+
+void DownloadWindow::showProgress(bool visible)
+{
+    pbDownload->setVisible(visible);
+    lblProgress->setVisible(visible);
+}
+
+void DownloadWindow::stopTransfer()
+{
+    poll_.stop();
+    if (!worker_)
+        return;
+    state_.cancel = true;
+    worker_->wait();
+    worker_.reset();
+    running_.reset();
+    DevPrt_Release();
+}
+
+void DownloadWindow::closeEvent(QCloseEvent *event)
+{
+    if (exchanging_) {
+        event->ignore();
+        return;
+    }
+    stopTransfer();
+    QDialog::closeEvent(event);
+}
+
+void DownloadWindow::reject()
+{
+    if (exchanging_)
+        return;
+    stopTransfer();
+    QDialog::reject();
+}
+
+QTreeWidget *DownloadWindow::makeFileList(const QString &objectName)
+{
+    auto *list = new QTreeWidget(this);
+    list->setObjectName(objectName);
+    list->setColumnCount(2);
+    list->setHeaderLabels({Text("FormDLFile_lblLakeBoart"), Text("FormDLFile_lblFile")});
+    list->setRootIsDecorated(false);
+    return list;
+}
+
+void DownloadWindow::fillFileList(QTreeWidget *list, const QList<StoredFile> &files)
+{
+    list->clear();
+    const QString storages[] = {Text("FormDLFile_cmbLakeBoart1"), Text("FormDLFile_cmbLakeBoart2")};
+    for (const StoredFile &file : files)
+        new QTreeWidgetItem(list, {storages[file.storage == 0 ? 0 : 1], file.name});
+}
+
+QList<StoredFile> DownloadWindow::filesOf(QTreeWidget *list) const
+{
+    QList<StoredFile> files;
+    const QString ram = Text("FormDLFile_cmbLakeBoart1");
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *item = list->topLevelItem(i);
+        files.append(StoredFile{item->text(0) == ram ? 0 : 1, item->text(1)});
+    }
+    return files;
+}
+
+std::optional<StoredFile> DownloadWindow::selectedFile(QTreeWidget *list) const
+{
+    const int row = list->currentItem() ? list->indexOfTopLevelItem(list->currentItem()) : -1;
+    if (row < 0) {
+        Messages::current().showInfo(MsgCaptionWarn, Text("msgsi"));
+        return std::nullopt;
+    }
+    return filesOf(list).value(row);
+}
+
+QPushButton *DownloadWindow::makeButton(const QString &objectName, const char *captionKey,
+                                        const std::function<void()> &action)
+{
+    auto *button = new QPushButton(Text(captionKey), this);
+    button->setObjectName(objectName);
+    connect(button, &QPushButton::clicked, this, [this, action] { withPort(action); });
+    return button;
+}

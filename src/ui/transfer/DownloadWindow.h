@@ -1,0 +1,81 @@
+#pragma once
+// What the download windows share: the file row, the storage selector, the free space, the
+// download button that turns into the cancel button, and the progress of the worker thread,
+// which the window reads from the transfer's shared state every 20 ms (it never touches the
+// widgets). Closing the window mid-transfer cancels, waits for the worker and closes the port.
+#include "transfer/FileDownload.h"
+#include <QDialog>
+#include <QTimer>
+#include <memory>
+
+class QComboBox;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QTreeWidget;
+
+class DownloadWindow : public QDialog {
+    Q_OBJECT
+public:
+    DownloadWindow(const QString &objectName, const QString &captionKey, QWidget *parent);
+    ~DownloadWindow() override;
+
+protected:
+    // Adds the file row (edtFile, btnOpenFile with the open-dialog filter), the storage
+    // selector (cmbLakeBoart) when asked, the progress bar and label, the space label and the
+    // download and close buttons to the grid from row.
+    void buildCommon(QGridLayout *grid, int row, const QString &filter, bool storage);
+    // Opens the port, reads the printer's facts, calls refreshLists(), closes the port.
+    void readPrinter();
+    // What the download button sends; the request's kind decides the way.
+    virtual DownloadRequest request() const = 0;
+    // The lists to read again after a download and when the window opens (port open).
+    virtual void refreshLists() {}
+    // Reads the free space of the selected storage (port open) and shows it.
+    void refreshSpace();
+    // Runs an exchange with the port open (DevPrt_LongBegin/End) and the buttons off.
+    void withPort(const std::function<void()> &exchange);
+    int storage() const;
+    // A two-column list of stored files (storage text, name) and its rows.
+    QTreeWidget *makeFileList(const QString &objectName);
+    void fillFileList(QTreeWidget *list, const QList<StoredFile> &files);
+    QList<StoredFile> filesOf(QTreeWidget *list) const;
+    // The selected row; nothing, after the "msgsi" box, when none is selected.
+    std::optional<StoredFile> selectedFile(QTreeWidget *list) const;
+    // A button that runs the action with the port open.
+    QPushButton *makeButton(const QString &objectName, const char *captionKey, const std::function<void()> &action);
+    QString filePath() const;
+    void setFilter(const QString &filter) { filter_ = filter; }
+
+    PrinterFacts facts;
+    QLineEdit *edtFile = nullptr;
+    QComboBox *cmbLakeBoart = nullptr;
+    QPushButton *btnDownload = nullptr;
+    QPushButton *btnClose = nullptr;
+    QLabel *lblSpaceInfo = nullptr;
+    QProgressBar *pbDownload = nullptr;
+    QLabel *lblProgress = nullptr;
+
+    void closeEvent(QCloseEvent *event) override;
+    void reject() override;
+
+private:
+    void downloadClicked();
+    void startDownload();
+    void pollTransfer();
+    void finishTransfer(TransferOutcome outcome);
+    void showProgress(bool visible);
+    // The download button's caption: "msgCC" while pressing it cancels, else "msgDL".
+    void showCancel(bool cancel);
+    void stopTransfer();
+
+    QString filter_;
+    TransferState state_;
+    std::unique_ptr<DownloadWorker> worker_;
+    std::optional<PreparedDownload> running_;
+    QTimer poll_;
+    bool cancelShown_ = false;
+    bool exchanging_ = false; // a GUI-thread exchange is waiting: the window stays open
+};

@@ -1,0 +1,191 @@
+#include "ui/transfer/FormDLFile.h"
+#include "core/mdlGlobal.h"
+#include "lang/LangText.h"
+#include "params/FormContext.h"
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace {
+
+QString Text(const char *key)
+{
+    return LangText(QString::fromLatin1(key));
+}
+
+const QStringList kScales{"1.0", "1.5", "2.0", "2.5", "3.0"};
+const QStringList kCommandSets{"ZPL", "DPL", "EPL", "TSPL"};
+
+} // namespace
+
+TfrmDLFile::TfrmDLFile(QWidget *parent, bool reduced)
+    : DownloadWindow(reduced ? QStringLiteral("TfrmDLFile_Oak") : QStringLiteral("TfrmDLFile"),
+                     reduced ? QStringLiteral("FormDLFile_Oak_Caption") : QStringLiteral("FormDLFile_Caption"), parent),
+      reduced_(reduced)
+{
+    auto *grid = new QGridLayout(this);
+    cmbFileType = new QComboBox(this);
+    cmbFileType->setObjectName("cmbFileType");
+    cmbFileType->addItems(
+        {Text("FormDLFile_cmbFileType_1"), Text("FormDLFile_cmbFileType_2"), Text("FormDLFile_cmbFileType_3")});
+    cmbCommandSet = new QComboBox(this);
+    cmbCommandSet->setObjectName("cmbCommandSet");
+    cmbCommandSet->addItems(kCommandSets);
+    cmbScale = new QComboBox(this);
+    cmbScale->setObjectName("cmbScale");
+    cmbScale->addItems(kScales);
+    grid->addWidget(new QLabel(Text("FormDLFile_lblFileType"), this), 0, 0);
+    grid->addWidget(cmbFileType, 0, 1);
+    grid->addWidget(new QLabel(Text("FormDLFile_lblCommandSet"), this), 1, 0);
+    grid->addWidget(cmbCommandSet, 1, 1);
+    grid->addWidget(new QLabel(Text("FormDLFile_lblScale"), this), 2, 0);
+    grid->addWidget(cmbScale, 2, 1);
+    const auto kindChanged = [this] {
+        edtFile->clear();
+        cmbCommandSet->setVisible(kind() != DownloadKind::Picture);
+        cmbScale->setVisible(kind() == DownloadKind::Picture);
+        setFilter(kind() != DownloadKind::Picture ? QStringLiteral("*.prn")
+                  : reduced_                      ? QStringLiteral("*.bmp")
+                                                  : QStringLiteral("*.bmp *.jpg *.gif *.png"));
+    };
+    buildCommon(grid, 3, {}, true);
+    connect(cmbFileType, &QComboBox::currentIndexChanged, this, kindChanged);
+    kindChanged();
+    buildLists(grid, 10);
+    readPrinter();
+}
+
+DownloadKind TfrmDLFile::kind() const
+{
+    switch (cmbFileType->currentIndex()) {
+    case 1:
+        return DownloadKind::Template;
+    case 2:
+        return DownloadKind::AutoTemplate;
+    default:
+        return DownloadKind::Picture;
+    }
+}
+
+DownloadRequest TfrmDLFile::request() const
+{
+    DownloadRequest wanted{kind(), filePath(), storage()};
+    wanted.commandSet = cmbCommandSet->currentText();
+    wanted.scale = cmbScale->currentText().toFloat();
+    return wanted;
+}
+
+StoredFiles TfrmDLFile::store(DownloadKind kind) const
+{
+    return StoredFiles(reduced_ ? StoreDialect::General : StoreDialectFor(kind, facts), facts.dplChars);
+}
+
+void TfrmDLFile::buildLists(QGridLayout *grid, int row)
+{
+    lvPicture = makeFileList("lvPicture");
+    lvTemplate = makeFileList("lvTemplate");
+    lbAutoform = new QListWidget(this);
+    lbAutoform->setObjectName("lbAutoform");
+    struct Panel {
+        const char *label;
+        QWidget *list;
+        QList<QPushButton *> buttons;
+    };
+    const auto listOf = [this](QTreeWidget *list, DownloadKind kind, StoredKind stored) {
+        return [this, list, kind, stored] { fillFileList(list, store(kind).list(stored)); };
+    };
+    const auto printOf = [this](QTreeWidget *list, DownloadKind kind, StoredKind stored) {
+        return [this, list, kind, stored] {
+            if (const std::optional<StoredFile> file = selectedFile(list))
+                store(kind).print(stored, *file);
+        };
+    };
+    btnSwitchAutoform = makeButton("btnSwitchAutoform", "FormDLFile_btnSwitchAutoform1", [this] {
+        const bool on = btnSwitchAutoform->text() == Text("FormDLFile_btnSwitchAutoform1");
+        btnSwitchAutoform->setText(Text(on ? "FormDLFile_btnSwitchAutoform2" : "FormDLFile_btnSwitchAutoform1"));
+        SwitchAutoTemplates(on);
+    });
+    const Panel panels[] = {
+        {"FormDLFile_lblPictures", lvPicture,
+         {makeButton("btnGetAllPic", "FormDLFile_btnGetAll", listOf(lvPicture, DownloadKind::Picture, StoredKind::Pictures)),
+          makeButton("btnPrintPic", "FormDLFile_btnPrint", printOf(lvPicture, DownloadKind::Picture, StoredKind::Pictures)),
+          makeButton("btnDelPic", "FormDLFile_btnDelete", [this] { deleteRow(lvPicture, StoredKind::Pictures); }),
+          makeButton("btnDelAllPic", "FormDLFile_btnDeleteAll", [this] { deleteAll(lvPicture, StoredKind::Pictures); })}},
+        {"FormDLFile_lblTemplates", lvTemplate,
+         {makeButton("btnGetAllTemp", "FormDLFile_btnGetAll", listOf(lvTemplate, DownloadKind::Template, StoredKind::Templates)),
+          makeButton("btnPrintTemp", "FormDLFile_btnPrint", printOf(lvTemplate, DownloadKind::Template, StoredKind::Templates)),
+          makeButton("btnDelTemp", "FormDLFile_btnDelete", [this] { deleteRow(lvTemplate, StoredKind::Templates); }),
+          makeButton("btnDelAllTemp", "FormDLFile_btnDeleteAll", [this] { deleteAll(lvTemplate, StoredKind::Templates); })}},
+        {"FormDLFile_lblAutoform", lbAutoform,
+         {makeButton("btnGetAuto", "FormDLFile_btnGetAll", [this] { readAutoTemplates(); }),
+          makeButton("btnPrintAuto", "FormDLFile_btnPrint",
+                     [this] { PrintAutoTemplates(store(DownloadKind::AutoTemplate).dialect(), autoTemplateNames_); }),
+          makeButton("btnDelAuto", "FormDLFile_btnDelete",
+                     [this] {
+                         DeleteAutoTemplates(store(DownloadKind::AutoTemplate).dialect(), autoTemplateNames_);
+                         lbAutoform->clear();
+                         autoTemplateNames_.clear();
+                     }),
+          btnSwitchAutoform}},
+    };
+    // The template and auto-template controls serve only the DPL model.
+    const FormContext printer = FormContext::ForBoundPrinter();
+    const QString heron = QStringLiteral("Heron");
+    const bool templates = printer.basName == heron || (printer.basName.isEmpty() && printer.defName == heron);
+    for (const Panel &panel : panels) {
+        const bool enabled = panel.list == lvPicture || templates;
+        auto *label = new QLabel(Text(panel.label), this);
+        grid->addWidget(label, row, 0);
+        grid->addWidget(panel.list, row, 1, 1, 2);
+        for (int i = 0; i < panel.buttons.size(); ++i)
+            grid->addWidget(panel.buttons[i], row + 1, i);
+        for (QWidget *widget : QList<QWidget *>{label} + QList<QWidget *>(panel.buttons.begin(), panel.buttons.end()))
+            widget->setEnabled(enabled);
+        row += 2;
+    }
+}
+
+void TfrmDLFile::refreshLists()
+{
+    fillFileList(lvPicture, store(DownloadKind::Picture).list(StoredKind::Pictures));
+    if (reduced_ || kind() == DownloadKind::Picture)
+        return;
+    if (kind() == DownloadKind::Template)
+        fillFileList(lvTemplate, store(DownloadKind::Template).list(StoredKind::Templates));
+    else
+        readAutoTemplates();
+}
+
+void TfrmDLFile::readAutoTemplates()
+{
+    const AutoTemplates found = ReadAutoTemplates(store(DownloadKind::AutoTemplate).dialect());
+    // The reduced window sends the whole answer as one name.
+    autoTemplateNames_ = reduced_ ? QStringList{found.names.join(u',')} : found.names;
+    lbAutoform->clear();
+    if (!found.shown.isEmpty())
+        lbAutoform->addItem(found.shown);
+    btnSwitchAutoform->setText(Text(found.switchOn ? "FormDLFile_btnSwitchAutoform2" : "FormDLFile_btnSwitchAutoform1"));
+}
+
+void TfrmDLFile::deleteRow(QTreeWidget *list, StoredKind kind)
+{
+    const std::optional<StoredFile> file = selectedFile(list);
+    if (!file)
+        return;
+    const DownloadKind way = kind == StoredKind::Pictures ? DownloadKind::Picture : DownloadKind::Template;
+    store(way).remove(kind, *file);
+    delete list->currentItem();
+    refreshSpace();
+}
+
+void TfrmDLFile::deleteAll(QTreeWidget *list, StoredKind kind)
+{
+    const DownloadKind way = kind == StoredKind::Pictures ? DownloadKind::Picture : DownloadKind::Template;
+    store(way).removeAll(kind, filesOf(list));
+    list->clear();
+    refreshSpace();
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The file window (pictures, templates, auto templates) and its reduced twin, which offers
+// only the general way, fixed command sets and BMP pictures.
+#include "ui/transfer/DownloadWindow.h"
+
+class QComboBox;
+class QListWidget;
+class QPushButton;
+class QTreeWidget;
+
+class TfrmDLFile : public DownloadWindow {
+    Q_OBJECT
+public:
+    explicit TfrmDLFile(QWidget *parent, bool reduced = false);
+
+protected:
+    DownloadRequest request() const override;
+    void refreshLists() override;
+
+private:
+    DownloadKind kind() const;
+    StoredFiles store(DownloadKind kind) const;
+    void buildLists(class QGridLayout *grid, int row);
+    void readAutoTemplates();
+    void deleteRow(QTreeWidget *list, StoredKind kind);
+    void deleteAll(QTreeWidget *list, StoredKind kind);
+
+    bool reduced_;
+    QComboBox *cmbFileType = nullptr;
+    QComboBox *cmbCommandSet = nullptr;
+    QComboBox *cmbScale = nullptr;
+    QTreeWidget *lvPicture = nullptr;
+    QTreeWidget *lvTemplate = nullptr;
+    QListWidget *lbAutoform = nullptr;
+    QPushButton *btnSwitchAutoform = nullptr;
+    QStringList autoTemplateNames_;
+};
+
+class TfrmDLFile_Oak : public TfrmDLFile {
+    Q_OBJECT
+public:
+    explicit TfrmDLFile_Oak(QWidget *parent) : TfrmDLFile(parent, true) {}
+};
