@@ -3,7 +3,6 @@
 #include "caps/ModelList.h"
 #include <QFileInfo>
 
-namespace {
 bool IsDirectLanguageEdition(const QString &editionKey)
 {
     return editionKey == u"Label_Channel" || editionKey == u"Label_Ostvik_Custom";
@@ -13,7 +12,6 @@ bool InDirectLanguageModels(const QString &model)
 {
     return InModelListFull(model, BuiltinModelGroup(ModelGroup::DirectLanguageModels));
 }
-} // namespace
 
 DirectLanguage DirectLanguageFromPpl(const QString &pplAnswer)
 {

@@ -6,6 +6,11 @@
 
 enum class DirectLanguage { None, Tspl, Zpl, Dpl };
 
+// The two editions whose Oak-family models store files with their own commands.
+bool IsDirectLanguageEdition(const QString &editionKey);
+// The seven direct-language models.
+bool InDirectLanguageModels(const QString &model);
+
 // "tsc", "zpl" or "dpl"; None for any other answer (no picture data is sent then).
 DirectLanguage DirectLanguageFromPpl(const QString &pplAnswer);
 

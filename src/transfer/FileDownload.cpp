@@ -31,38 +31,17 @@ QString Text(const char *key)
     return LangText(QString::fromLatin1(key));
 }
 
-bool IsDirectEdition(const QString &editionKey)
-{
-    return editionKey == u"Label_Channel" || editionKey == u"Label_Ostvik_Custom";
-}
-
-QString DirectModels()
-{
-    return BuiltinModelGroup(ModelGroup::DirectLanguageModels);
-}
-
 // The first four models of the direct-language list take templates in their own language.
 bool InTemplateModels(const QString &model)
 {
-    const QStringList names = DirectModels().split(u',', Qt::SkipEmptyParts).mid(0, 4);
+    const QStringList names =
+        BuiltinModelGroup(ModelGroup::DirectLanguageModels).split(u',', Qt::SkipEmptyParts).mid(0, 4);
     return names.contains(model);
 }
 
-QByteArray KindKey(DownloadKind kind)
+QByteArray TemplateKindKey(DownloadKind kind)
 {
-    switch (kind) {
-    case DownloadKind::Picture:
-        return "bitmaps";
-    case DownloadKind::Template:
-        return "labels";
-    case DownloadKind::AutoTemplate:
-        return "autoform";
-    case DownloadKind::Font:
-        return "fonts";
-    case DownloadKind::UserFont:
-        break;
-    }
-    return {};
+    return StoredKindKey(kind == DownloadKind::Template ? StoredKind::Templates : StoredKind::AutoTemplates);
 }
 
 bool IsFileWindowKind(DownloadKind kind)
@@ -94,7 +73,7 @@ std::optional<PreparedDownload> PreparePicture(const DownloadRequest &request, c
         !CheckBitmapWidth(bitmap, MaxPictureWidth(printer.dpi)))
         return std::nullopt;
     PreparedDownload download;
-    download.kindKey = "bitmaps";
+    download.kindKey = StoredKindKey(StoredKind::Pictures);
     if (!direct) {
         download.storedName =
             Local8(StoragePrefix(request.storage) + StoredPictureName(request.filePath, PictureNaming::Grf));
@@ -126,7 +105,7 @@ PreparedDownload PrepareTemplate(const DownloadRequest &request, const PrinterFa
 {
     const QString fileName = QFileInfo(request.filePath).fileName();
     PreparedDownload download;
-    download.kindKey = KindKey(request.kind);
+    download.kindKey = TemplateKindKey(request.kind);
     if (TakesDirectWay(request.kind, printer)) {
         download.way = DownloadWay::Direct;
         download.language = DirectLanguage::Tspl;
@@ -164,7 +143,7 @@ QByteArray DirectFontCommand(const DownloadRequest &request, const PrinterFacts 
 PreparedDownload PrepareFont(const DownloadRequest &request, const PrinterFacts &printer, const QByteArray &file)
 {
     PreparedDownload download;
-    download.kindKey = "fonts";
+    download.kindKey = StoredKindKey(StoredKind::Fonts);
     if (!TakesDirectWay(DownloadKind::Font, printer)) {
         download.storedName = Local8(StoragePrefix(request.storage) + QFileInfo(request.filePath).fileName());
         download.bytes = file;
@@ -221,7 +200,7 @@ bool RequestPassesChecks(const DownloadRequest &request, const PrinterFacts &pri
     if (!FileNameRulePasses(fileName))
         return false;
     if (IsFileWindowKind(request.kind)) {
-        const bool directNotDpl = InModelListFull(printer.basName, DirectModels()) && printer.ppl != u"dpl";
+        const bool directNotDpl = InDirectLanguageModels(printer.basName) && printer.ppl != u"dpl";
         if (!FileWindowNameFits(fileName, directNotDpl))
             return false;
     }
@@ -248,7 +227,7 @@ bool ValidDplFontId(const QString &id)
 
 bool TakesDirectWay(DownloadKind kind, const PrinterFacts &printer)
 {
-    if (!IsDirectEdition(printer.editionKey))
+    if (!IsDirectLanguageEdition(printer.editionKey))
         return false;
     switch (kind) {
     case DownloadKind::Picture:
@@ -257,7 +236,7 @@ bool TakesDirectWay(DownloadKind kind, const PrinterFacts &printer)
     case DownloadKind::AutoTemplate:
         return InTemplateModels(printer.defName) && printer.ppl == u"tsc";
     case DownloadKind::Font:
-        return InModelListFull(printer.defName, DirectModels()) &&
+        return InDirectLanguageModels(printer.defName) &&
                DirectLanguageFromPpl(printer.ppl) != DirectLanguage::None;
     case DownloadKind::UserFont:
         break;
@@ -318,7 +297,7 @@ bool CapacitySuffices(const PreparedDownload &download, std::optional<qint64> re
     // The direct picture and template commands go without a space check, as the printers
     // report their space only to the key-value reads.
     const bool checked = download.way == DownloadWay::General ||
-                         (download.way == DownloadWay::Direct && download.kindKey == "fonts");
+                         (download.way == DownloadWay::Direct && download.kindKey == StoredKindKey(StoredKind::Fonts));
     if (!checked || !remainingCapacity || *remainingCapacity >= download.bytes.size())
         return true;
     Messages::current().showError(MsgCaptionWarn, Text("mNoSP"));
