@@ -1,5 +1,6 @@
 #include "ui/main/FormReceiptTest.h"
 #include "comm/mdlPrinterLib.h"
+#include "core/CodePage.h"
 #include "core/mdlGlobal.h"
 #include "lang/LangText.h"
 #include "protocol/KeyValue.h"
@@ -7,87 +8,15 @@
 #include "ui/main/WindowRegistry.h"
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QVBoxLayout>
-#include <cerrno>
-#include <iconv.h>
 
 namespace {
 
 const int TrailingLineBreaks = 5;
 
-QByteArray EncodeLatin1(const QString &text)
-{
-    QByteArray bytes;
-    bytes.reserve(text.size());
-    for (uint c : text.toUcs4())
-        bytes.append(c < 0x100 ? char(c) : '?');
-    return bytes;
-}
-
-// iconv stops at a character the target lacks; that character becomes "?" and the rest goes on.
-QByteArray EncodeWithIconv(iconv_t converter, const QString &text)
-{
-    const auto units = text.toUcs4();
-    QByteArray input(reinterpret_cast<const char *>(units.constData()), units.size() * 4);
-    QByteArray output(input.size() + 16, Qt::Uninitialized);
-    char *in = input.data();
-    size_t inLeft = size_t(input.size());
-    char *out = output.data();
-    size_t outLeft = size_t(output.size());
-    const auto grow = [&] {
-        const qsizetype used = out - output.data();
-        output.resize(output.size() * 2);
-        out = output.data() + used;
-        outLeft = size_t(output.size() - used);
-    };
-    while (inLeft > 0) {
-        if (iconv(converter, &in, &inLeft, &out, &outLeft) != size_t(-1))
-            break;
-        if (errno == E2BIG || outLeft == 0) {
-            grow();
-            continue;
-        }
-        *out++ = '?';
-        --outLeft;
-        in += 4;
-        inLeft -= 4;
-    }
-    output.truncate(out - output.data());
-    return output;
-}
-
 } // namespace
-
-QString SystemCodePageName()
-{
-    const QLocale locale = QLocale::system();
-    switch (locale.language()) {
-    case QLocale::Chinese:
-        return locale.territory() == QLocale::Taiwan ? QStringLiteral("BIG5") : QStringLiteral("GBK");
-    case QLocale::Japanese:
-        return QStringLiteral("SHIFT_JIS");
-    case QLocale::Korean:
-        return QStringLiteral("EUC-KR");
-    case QLocale::Russian:
-        return QStringLiteral("CP1251");
-    default:
-        return QStringLiteral("CP1252");
-    }
-}
-
-QByteArray EncodeToCodePage(const QString &text, const QString &codePage)
-{
-    const QByteArray target = codePage.toLatin1();
-    iconv_t converter = iconv_open(target.constData(), "UTF-32LE");
-    if (converter == iconv_t(-1))
-        return EncodeLatin1(text);
-    const QByteArray bytes = EncodeWithIconv(converter, text);
-    iconv_close(converter);
-    return bytes;
-}
 
 QByteArray ReceiptTestBytes(const QString &text, const QString &codePage)
 {

@@ -1,19 +1,13 @@
 #pragma once
 // The receipt-printer test-text window: sends typed text to the current printer as plain
 // lines, so a receipt printer that has no label test page can still show it prints.
+#include "core/CodePage.h"
 #include <QByteArray>
 #include <QDialog>
 #include <QString>
 
 class QPushButton;
 class QTextEdit;
-
-// The system's 8-bit code page as Windows chooses it from the locale: zh_CN "GBK", zh_TW
-// "BIG5", Japanese "SHIFT_JIS", Korean "EUC-KR", Russian "CP1251", anything else "CP1252".
-QString SystemCodePageName();
-// text in that code page; a character the code page lacks becomes "?", as the Windows
-// conversion makes it. An unknown code page gives Latin-1 with the same rule.
-QByteArray EncodeToCodePage(const QString &text, const QString &codePage);
 
 // What the window sends: the text with its line breaks as CR LF, then five CR LF pairs, in
 // the code page.
