@@ -14,7 +14,7 @@ _trel()
     local cur=${COMP_WORDS[COMP_CWORD]}
     local prev=${COMP_WORDS[COMP_CWORD - 1]}
     case $prev in
-    --printer-list)
+    --printer-list | --file)
         COMPREPLY=($(compgen -f -- "$cur"))
         return
         ;;

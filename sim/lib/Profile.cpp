@@ -84,19 +84,29 @@ QString readPrinter(const IniText &ini, Profile &profile)
     const QString dpiText = ini.value(section, QStringLiteral("Dpi"), QString::number(profile.dpi));
     const QString versionText = ini.value(section, QStringLiteral("Version"), profile.versionText);
     const QString heatText = ini.value(section, QStringLiteral("HeatCounter"), QString::number(profile.heatCounter));
+    const QString journeyText = ini.value(section, QStringLiteral("Journey"), QString::number(profile.journey));
+    const QString statusText = ini.value(section, QStringLiteral("Status"), QString(StatusSize * 2, QLatin1Char('0')));
     const auto dpi = parseNumber(dpiText, 1, 100000);
     const auto version = versionBytes(versionText);
     const auto heat = parseNumber(heatText, 0, 0xFFFFFFFFLL);
+    const auto journey = parseNumber(journeyText, 0, 0xFFFFFFFFLL);
+    const auto status = parseBytes(statusText);
     if (!dpi)
         return problem(section, QStringLiteral("Dpi"), dpiText);
     if (!version)
         return problem(section, QStringLiteral("Version"), versionText);
     if (!heat)
         return problem(section, QStringLiteral("HeatCounter"), heatText);
+    if (!journey)
+        return problem(section, QStringLiteral("Journey"), journeyText);
+    if (!status || status->size() != StatusSize)
+        return problem(section, QStringLiteral("Status"), statusText);
     profile.dpi = static_cast<int>(*dpi);
     profile.versionText = versionText;
     profile.version = *version;
     profile.heatCounter = static_cast<quint32>(*heat);
+    profile.journey = static_cast<quint32>(*journey);
+    profile.values[QByteArrayLiteral("printer_status")] = *status;
     return {};
 }
 

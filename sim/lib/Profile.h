@@ -4,6 +4,7 @@
 //
 //   [Printer]  Model=  Language= (TSC, ZPL, EPL, CPCL, ESC)  Protocol= (probe byte)  Dpi=
 //              Version= (1.2.3 or 1.2.3.4)  UsbId=VID_xxxx&PID_yyyy  SerialNo=  HeatCounter=
+//              Journey= (the raw printed-length counter)  Status= (the 20 status bytes, hex)
 //   [Values]   key=value          values read with getval
 //   [Keys]     0x00CE=02          key frames; "1:0x00CE" names the zone (default 1)
 //   [ShortKeys] 0x0069=4          identifiers that answer fewer bytes than asked
@@ -38,6 +39,7 @@ struct Profile {
     QString usbId;
     QString serialNo = QStringLiteral("SIM00000001");
     quint32 heatCounter = 10000;
+    quint32 journey = 1000;
 
     std::map<QByteArray, QByteArray> values;
     std::map<KeyAddress, QByteArray> keys;
@@ -58,6 +60,9 @@ Profile profileFor(const std::vector<Profile> &profiles, const QString &model);
 
 // "1.2.3" -> 01 02 03; three or four decimal parts of 0..255, else nothing.
 std::optional<QByteArray> versionBytes(const QString &text);
+// The length of the "printer_status" answer, all bits clear unless [Printer] Status= says.
+inline constexpr int StatusSize = 20;
+
 // Hexadecimal pairs (blanks allowed) or a text in double quotes.
 std::optional<QByteArray> parseBytes(const QString &text);
 

@@ -77,6 +77,14 @@ QByteArray joinedNames(const QList<QByteArray> &names, const QByteArray &separat
     return text;
 }
 
+QByteArray bigEndian32(quint32 value)
+{
+    QByteArray bytes(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        bytes[3 - i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    return bytes;
+}
+
 qsizetype sizeOf(const ActionCall &call)
 {
     qsizetype bytes = call.name.size();
@@ -168,6 +176,11 @@ std::optional<Reply> VirtualPrinter::execute(const Command &command)
         return Reply{ReplyKind::Probe, QByteArray(1, static_cast<char>(memory_.protocol))};
     case Kind::GetVersion:
         return Reply{ReplyKind::Version, memory_.version};
+    case Kind::GetJourney:
+        return Reply{ReplyKind::Journey, bigEndian32(memory_.journey)};
+    case Kind::SwitchControlCodes:
+        switchControlCodes(command.data);
+        return std::nullopt;
     case Kind::ReadBlock:
         return Reply{ReplyKind::Block, memory_.block};
     case Kind::WriteBlock:
@@ -311,6 +324,19 @@ std::optional<Reply> VirtualPrinter::readKey(const Command &command) const
     QByteArray bytes = stored->left(length);
     bytes.resize(length, '\0');
     return Reply{ReplyKind::Key, bytes};
+}
+
+// A DPL printer reads the switch only when it starts with the STX of the set it uses now.
+void VirtualPrinter::switchControlCodes(const QByteArray &leadAndChoice)
+{
+    const QByteArray current = value(QByteArrayLiteral("control_codes")).value_or(QByteArrayLiteral("standard"));
+    const char stx = current == "standard" ? '\x02' : '~';
+    if (leadAndChoice.size() != 2 || leadAndChoice[0] != stx)
+        return;
+    static const std::map<char, QByteArray> sets{
+        {'S', QByteArrayLiteral("standard")}, {'1', QByteArrayLiteral("alternate")}, {'2', QByteArrayLiteral("alternate-2")}};
+    if (const auto set = sets.find(leadAndChoice[1]); set != sets.end())
+        setValue(QByteArrayLiteral("control_codes"), set->second);
 }
 
 void VirtualPrinter::writeBlock(const QByteArray &block)

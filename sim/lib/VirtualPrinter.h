@@ -16,7 +16,7 @@
 
 namespace sim {
 
-enum class ReplyKind { Value, Key, Probe, Version, Block, Action, Ack };
+enum class ReplyKind { Value, Key, Probe, Version, Journey, Block, Action, Ack };
 
 struct Reply {
     ReplyKind kind;
@@ -73,6 +73,7 @@ private:
     std::optional<Reply> doAction(const Command &command);
     std::optional<Reply> readKey(const Command &command) const;
     void writeBlock(const QByteArray &block);
+    void switchControlCodes(const QByteArray &leadAndChoice);
     std::optional<QByteArray> computedValue(const QByteArray &key) const;
     std::optional<Reply> fileAction(const Command &command);
     Reply takePacket(const QByteArray &packet);

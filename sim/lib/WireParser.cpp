@@ -13,6 +13,9 @@ const QByteArray KvPrefix = QByteArrayLiteral("\x1B\x1C\x26\x20\x56\x31\x20");
 const QByteArray LineEnd = QByteArrayLiteral("\r\n");
 const QByteArray ProbeBytes = QByteArrayLiteral("\x1B\x1B\x08");
 const QByteArray VersionQuery = QByteArrayLiteral("ZZZGETVERSION\r\n");
+const QByteArray JourneyQuery = QByteArrayLiteral("ZZZGETJOURNEY\r\n");
+const QByteArray ControlCodesSwitchStandard = QByteArrayLiteral("\x02KcCC");
+const QByteArray ControlCodesSwitchAlternate = QByteArrayLiteral("~KcCC");
 const QByteArray BlockReadTspl = QByteArrayLiteral("ZZZCR\n");
 const QByteArray BlockWriteTspl = QByteArrayLiteral("ZZZCW ");
 const QByteArray BlockReadDc2 = QByteArrayLiteral("\x12\x62");
@@ -159,14 +162,25 @@ Outcome directCommand(QByteArrayView input)
     return {};
 }
 
+// The lead byte and the choice both matter to the printer, so both travel in data.
+Outcome controlCodesSwitch(QByteArrayView input, QByteArrayView literal)
+{
+    Outcome outcome = fixedCommand(input, literal, Command::Kind::SwitchControlCodes, 1);
+    if (outcome.state == Outcome::Done)
+        outcome.command.data.prepend(literal.front());
+    return outcome;
+}
+
 Outcome anyCommand(QByteArrayView input)
 {
-    if (canStartDirectCommand(input[0]))
-        return directCommand(input);
-    const std::array<Outcome, 7> outcomes{
+    const std::array<Outcome, 11> outcomes{
+        canStartDirectCommand(input[0]) ? directCommand(input) : Outcome{},
         keyValueCommand(input),
         fixedCommand(input, ProbeBytes, Command::Kind::Probe),
         fixedCommand(input, VersionQuery, Command::Kind::GetVersion),
+        fixedCommand(input, JourneyQuery, Command::Kind::GetJourney),
+        controlCodesSwitch(input, ControlCodesSwitchStandard),
+        controlCodesSwitch(input, ControlCodesSwitchAlternate),
         fixedCommand(input, BlockReadTspl, Command::Kind::ReadBlock),
         fixedCommand(input, BlockWriteTspl, Command::Kind::WriteBlock, paramblock::Size),
         fixedCommand(input, BlockReadDc2, Command::Kind::ReadBlock),

@@ -17,6 +17,8 @@ struct Command {
         ListFiles,  // a direct-way directory request (args: the listing, see DirectListing)
         DeleteFile, // a direct-way delete (name; args: the kind, empty for any)
         RunFile,    // a direct-way print of a stored file (name)
+        GetJourney, // ZZZGETJOURNEY, the printed-length counter
+        SwitchControlCodes, // DPL: the set's STX, "KcCC", then S, 1 or 2 (data: the STX and the choice)
     };
     Kind kind = Kind::PrintData;
     QByteArray name;        // getval/setval key, do action or stored name, without its quotes

@@ -8,6 +8,7 @@
 #include "ui/main/FormReceiptTest.h"
 #include "ui/params/ParamWindows.h"
 #include "ui/transfer/FormDLF.h"
+#include "ui/service/ServiceWindows.h"
 #include <QApplication>
 #include <QTextStream>
 #include <QTimer>
@@ -42,6 +43,7 @@ int main(int argc, char **argv)
     RegisterReceiptTestWindow();
     RegisterParameterWindows();
     RegisterTransferWindows();
+    RegisterServiceWindows();
     int exitCode = 0;
     {
         T_frmMain_Label mainWindow(commandLine);

@@ -242,6 +242,25 @@ QStringView groupModels(ModelGroup group)
         return u",Acacia-BT,";
     case ModelGroup::SpeedFourNamedModel:
         return u",Holly-PW,";
+    case ModelGroup::InfoDateExcludedModels:
+        return u",Oak100R,Osprey,Egret,Ibis,Merlin,Beech-S,";
+    case ModelGroup::InfoRawDateModels:
+    case ModelGroup::InfoVersionWaitModels:
+        return u",Sequoia,";
+    case ModelGroup::InfoVersionHiddenModels:
+        return u",Egret,";
+    case ModelGroup::InfoCounterTextModelsA:
+        return u",Alder-W,";
+    case ModelGroup::InfoCounterTextModelsB:
+        return u",Alder-E,";
+    case ModelGroup::InfoCounterIntegerModels:
+        return u",Plover,";
+    case ModelGroup::InfoMileageMmModels:
+        return u",Alder-BT,";
+    case ModelGroup::InfoVersionByKeyModels:
+        return u",Osprey,Beech-S,";
+    case ModelGroup::InfoTotalMileageModels:
+        return u",Alder-W,Alder-E,";
     }
     return {};
 }

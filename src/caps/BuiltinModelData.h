@@ -116,6 +116,17 @@ enum class ModelGroup {
     SpeedSixBuiltinModels, // 25 models with 6 besides the IPS6 list
     SpeedFourCapModels,    // the speed-4-cap capability: never more than 4
     SpeedFourNamedModel,   // the named model also capped at 4
+    // printer information window
+    InfoDateExcludedModels,     // listed models that never show the production date
+    InfoRawDateModels,          // base models whose date is read with a raw getval and 8 bytes
+    InfoVersionHiddenModels,    // base models without the firmware-version row
+    InfoCounterTextModelsA,     // listed models: heat counter as text, already in metres
+    InfoCounterTextModelsB,     // listed models: heat counter as text, in mm
+    InfoCounterIntegerModels,   // listed models: heat counter as a 32-bit integer, in mm
+    InfoMileageMmModels,        // base models whose "mileage" is in mm
+    InfoVersionByKeyModels,     // base models: version from "printer_version"
+    InfoVersionWaitModels,      // listed models: version from "printer_version" after 200 ms
+    InfoTotalMileageModels,     // listed models whose length row reads "total"
 };
 
 QString BuiltinModelGroup(ModelGroup group);

@@ -2,7 +2,6 @@
 #include "caps/Capabilities.h"
 #include "caps/ModelList.h"
 #include "core/mdlGlobal.h"
-#include "comm/DevPrt.h"
 #include "protocol/CommandCatalogue.h"
 #include "session/TrelVar.h"
 
@@ -19,8 +18,7 @@ FormContext FormContext::ForPrinter(const QString &defName, const QString &basNa
 
 FormContext FormContext::ForBoundPrinter()
 {
-    const TDevBasePrt *bound = TrelVar && TrelVar->CurPrt ? TrelVar->CurPrt->basePrt() : nullptr;
-    return ForPrinter(PrtDefName, bound ? bound->modelName : PrtDefName);
+    return ForPrinter(PrtDefName, BoundBaseModelName());
 }
 
 bool FormContext::listedIn(ModelGroup group) const

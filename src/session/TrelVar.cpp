@@ -25,6 +25,12 @@ FtnAnswer TTrelVar::HasFtnMobile(const QString &name) const
     return FtnVar.HasFtnMobile(name, bound ? bound->modelName : QString());
 }
 
+QString BoundBaseModelName()
+{
+    const TDevBasePrt *bound = TrelVar && TrelVar->CurPrt ? TrelVar->CurPrt->basePrt() : nullptr;
+    return bound ? bound->modelName : PrtDefName;
+}
+
 void TTrelVar::SetUserDataFolder(const QString &editionFolder)
 {
     QString folder = editionFolder;

@@ -41,3 +41,6 @@ public:
 };
 
 extern std::unique_ptr<TTrelVar> TrelVar;
+
+// The base model (PrtBasName) of the bound printer object; PrtDefName while none is bound.
+QString BoundBaseModelName();

@@ -73,11 +73,7 @@ QByteArray TsplBitmapFile(const QImage &bitmap, const QByteArray &storedName)
 
 DplControlChars DplControlCharsFor(const QString &controlCodesAnswer)
 {
-    if (controlCodesAnswer == u"alternate")
-        return {'~', 0x0D, '^'};
-    if (controlCodesAnswer == u"alternate-2")
-        return {'~', '|', '^'};
-    return {};
+    return DplCharsOf(DplControlSetFromWord(controlCodesAnswer).value_or(DplControlSet::Standard));
 }
 
 QByteArray DplImage(const QByteArray &bmpFile, const QByteArray &storedName, DplControlChars chars)

@@ -2,6 +2,7 @@
 // The four forms in which a converted bitmap (QImage::Format_Mono, index 0 black, 1 white)
 // travels to a printer. Rows are packed top to bottom, (width + 7) / 8 bytes each, bit 7 of
 // the first byte the leftmost pixel.
+#include "transfer/DplControlCodes.h"
 #include <QByteArray>
 #include <QImage>
 #include <QString>
@@ -25,16 +26,8 @@ QByteArray ZplGraphic(const QImage &bitmap, const QByteArray &storedName);
 // (set bit white, rows not padded), which is the layout these printers read.
 QByteArray TsplBitmapFile(const QImage &bitmap, const QByteArray &storedName);
 
-// The three control characters of a DPL printer; it can be set to other ones so that they
-// can be typed.
-struct DplControlChars {
-    char stx = 0x02;
-    char cr = 0x0D;
-    char soh = 0x01;
-    friend bool operator==(const DplControlChars &, const DplControlChars &) = default;
-};
-// From the printer's "control_codes" answer: "standard", "alternate" (~ CR ^) or
-// "alternate-2" (~ | ^); any other answer leaves the standard ones.
+// The control characters of the printer's "control_codes" answer; any other answer leaves
+// the standard ones.
 DplControlChars DplControlCharsFor(const QString &controlCodesAnswer);
 
 // DPL: SOH "D" STX "IEB" name CR, then the whole BMP file as it was written.

@@ -33,9 +33,10 @@ struct MixedStream {
                        kvLine("getval \"speed\"") + kvLine("do \"download\" \"bitmaps\" \"logo.bmp\"") +
                        getKeyFrame(1, 0x00CE, 1) + setKeyFrame(1, 0x00D0, hex("F8 FF")) + getKeyFrame(1, 0x00D0, 2) +
                        hex("1B 1B 08") + "ZZZGETVERSION\r\n" + "ZZZCR\n" + kvLine("getval \"no_such_key\"") +
-                       kvLine("do \"get_counter heat\"") + "PRINT 1\r\n";
+                       kvLine("do \"get_counter heat\"") + "PRINT 1\r\n" + "ZZZGETJOURNEY\r\n" + "\x02KcCC1" +
+                       kvLine("getval \"control_codes\"");
     QByteArray replies = QByteArray("TSC") + "4" + "OK" + hex("02") + hex("F8 FF") + hex("01") + hex("01 03 07") +
-                         sim::paramblock::defaultBlock() + hex("10 27 00 00");
+                         sim::paramblock::defaultBlock() + hex("10 27 00 00") + hex("00 00 03 E8") + "alternate";
     std::vector<ActionCall> actions{{"download", {"bitmaps", "logo.bmp"}}, {"get_counter heat", {}}};
 };
 
@@ -200,4 +201,38 @@ TEST(VirtualPrinter, ANewStreamForgetsAHalfCommand)
     printer.feed(kvLine("getval \"ppl\"").first(10));
     printer.resetStream();
     EXPECT_EQ(feedAll(printer, kvLine("getval \"dpi\"")), "203");
+}
+
+TEST(VirtualPrinter, StatusAnswerHasTwentyBytesAndTakesTheProfilesBits)
+{
+    VirtualPrinter plain(testProfile());
+    EXPECT_EQ(feedAll(plain, kvLine("getval \"printer_status\"")), QByteArray(20, '\0'));
+    VirtualPrinter flagged(*Profile::fromText(
+        QStringLiteral("[Printer]\nStatus=00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 21 10 00\n")));
+    EXPECT_EQ(feedAll(flagged, kvLine("getval \"printer_status\"")).mid(17, 2), hex("21 10"));
+    EXPECT_FALSE(Profile::fromText(QStringLiteral("[Printer]\nStatus=00 01\n")).has_value());
+    EXPECT_FALSE(Profile::fromText(QStringLiteral("[Printer]\nJourney=many\n")).has_value());
+}
+
+// A DPL printer takes the switch only in the STX of the set it uses, so a switch sent in the
+// wrong set changes nothing.
+TEST(VirtualPrinter, ControlCodeSwitchNeedsTheCurrentSetsStx)
+{
+    struct Case {
+        const char *current;
+        QByteArray command;
+        const char *after;
+    };
+    const Case cases[] = {
+        {"standard", "\x02KcCC1", "alternate"},   {"standard", "\x02KcCC2", "alternate-2"},
+        {"standard", "~KcCC1", "standard"},         {"alternate", "~KcCCS", "standard"},
+        {"alternate-2", "~KcCC1", "alternate"},     {"alternate", "\x02KcCCS", "alternate"},
+        {"standard", "\x02KcCCX", "standard"},
+    };
+    for (const Case &c : cases) {
+        VirtualPrinter printer(testProfile());
+        printer.setValue("control_codes", c.current);
+        EXPECT_TRUE(feedAll(printer, c.command).isEmpty());
+        EXPECT_EQ(printer.value("control_codes").value_or(""), QByteArray(c.after)) << c.command.toHex().constData();
+    }
 }

@@ -27,10 +27,7 @@ QByteArray ReceiptTestBytes(const QString &text, const QString &codePage)
 
 void RegisterReceiptTestWindow()
 {
-    RegisterWindow(QStringLiteral("TForm25"), [](QWidget *parent) {
-        TForm25 window(parent);
-        window.exec();
-    });
+    RegisterModalWindow<TForm25>(QStringLiteral("TForm25"));
 }
 
 TForm25::TForm25(QWidget *parent)

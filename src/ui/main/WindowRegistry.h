@@ -13,6 +13,14 @@ using WindowFactory = std::function<void(QWidget *parent)>;
 
 // Registers (or replaces) the factory of a window class.
 void RegisterWindow(const QString &className, WindowFactory factory);
+// Registers a QDialog class created for one modal showing (exec) and freed when it closes.
+template <typename Window> void RegisterModalWindow(const QString &className)
+{
+    RegisterWindow(className, [](QWidget *parent) {
+        Window window(parent);
+        window.exec();
+    });
+}
 bool IsWindowRegistered(const QString &className);
 // Runs the class's factory and returns true; without one shows the information box of
 // "FormMain_Label_WindowNotAvailable" (the class name in place of "{0}") and returns false.

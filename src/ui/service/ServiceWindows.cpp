@@ -1,0 +1,14 @@
+#include "ui/service/ServiceWindows.h"
+#include "ui/main/WindowRegistry.h"
+#include "ui/service/FormCommandTest.h"
+#include "ui/service/FormPrinterInformation.h"
+#include "ui/service/FormPrinterStatus.h"
+#include "ui/service/FormScanTest.h"
+
+void RegisterServiceWindows()
+{
+    RegisterModalWindow<T_frmCommandTest>(QStringLiteral("T_frmCommandTest"));
+    RegisterModalWindow<T_frmPrinterInformation>(QStringLiteral("T_frmPrinterInformation"));
+    RegisterModalWindow<T_frmPrinterStatus>(QStringLiteral("T_frmPrinterStatus"));
+    RegisterModalWindow<T_frmScanTest>(QStringLiteral("T_frmScanTest"));
+}

@@ -1,0 +1,318 @@
+// The service windows driven by objectName against virtual printers of the shipped profiles:
+// the console's sends (single, cyclic, closed mid-cycle), its key filter and bad input, and the
+// information, status and scan-test windows.
+#include "comm/DevPrt.h"
+#include "comm/mdlPrinterLib.h"
+#include "core/Pause.h"
+#include "core/mdlGlobal.h"
+#include "lang/LangText.h"
+#include "lib/SimPrinter.h"
+#include "support/RealPrinterLibraries.h"
+#include "support/RecordingMessages.h"
+#include "support/ServedPrinter.h"
+#include "support/ShippedModelData.h"
+#include "support/TrelProcess.h"
+#include "ui/main/WindowRegistry.h"
+#include "ui/service/FormCommandTest.h"
+#include "ui/service/FormPrinterInformation.h"
+#include "ui/service/FormPrinterStatus.h"
+#include "ui/service/FormScanTest.h"
+#include "ui/service/ServiceWindows.h"
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTimer>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ServiceWindows : public ::testing::Test {
+protected:
+    void serve(const QString &model) { ASSERT_TRUE(printer.serve(model)); }
+    template <typename T> static T *child(QWidget &window, const char *name)
+    {
+        T *found = window.findChild<T *>(QLatin1String(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    static void type(QWidget *target, const QString &text)
+    {
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(target, &press);
+        }
+    }
+    static void screenshot(QWidget &window, const QString &name)
+    {
+        const QString folder = qEnvironmentVariable("TREL_SCREENSHOT_DIR");
+        if (!folder.isEmpty())
+            window.grab().save(QStringLiteral("%1/%2.png").arg(folder, name));
+    }
+
+    ShippedModelData shipped;
+    RealPrinterLibraries libraries;
+    MessagesRecorder messages;
+    ServedPrinter printer;
+};
+
+TEST_F(ServiceWindows, ConsoleSendsAHexPageAndShowsTheReply)
+{
+    serve("Oak100");
+    T_frmCommandTest window;
+    window.show();
+    const QByteArray request = Kv("getval \"dpi\"");
+    child<QPlainTextEdit>(window, "RE1")->setPlainText(QString::fromLatin1(request.toHex(' ')));
+    child<QCheckBox>(window, "chkSendAndRead")->setChecked(true);
+    child<QPushButton>(window, "btnSend")->click();
+    EXPECT_EQ(ReceivedBy(*printer, request.size()), request);
+    EXPECT_EQ(child<QPlainTextEdit>(window, "mmoReadData")->toPlainText(), "323033");
+    EXPECT_EQ(messages->texts(MessageKind::Info), QStringList{LangText("SendTip")});
+    EXPECT_TRUE(child<QWidget>(window, "lblSendTip")->isVisible());
+    EXPECT_FALSE(child<QWidget>(window, "gpbControlCode")->isVisible()); // not the DPL printer
+    screenshot(window, "console-hex-send-receive");
+
+    // The read button reads again: nothing waits now, so nothing is added.
+    child<QPushButton>(window, "btnReadData")->click();
+    EXPECT_EQ(child<QPlainTextEdit>(window, "mmoReadData")->toPlainText(), "323033");
+    child<QPushButton>(window, "btnClearAllTab")->click();
+    EXPECT_TRUE(child<QPlainTextEdit>(window, "RE1")->toPlainText().isEmpty());
+    EXPECT_TRUE(child<QPlainTextEdit>(window, "mmoReadData")->toPlainText().isEmpty());
+}
+
+TEST_F(ServiceWindows, ConsoleFiltersKeysAndRefusesBadPages)
+{
+    serve("Oak100");
+    T_frmCommandTest window;
+    auto *page = child<QPlainTextEdit>(window, "RE1");
+    type(page, "1g B;4z0");
+    EXPECT_EQ(page->toPlainText(), "1 B40");
+    page->setPlainText("1B zz 40"); // pasted text is not filtered ...
+    child<QPushButton>(window, "btnSend")->click();
+    EXPECT_EQ(messages->texts(MessageKind::Error), QStringList{"Command Error!1|zz"}); // ... but never sent
+    Pause(100);
+    EXPECT_TRUE(printer->received().isEmpty());
+
+    auto *length = child<QLineEdit>(window, "edtReadDataLen");
+    length->clear();
+    type(length, "9a9-9");
+    EXPECT_EQ(length->text(), "999");
+    emit length->editingFinished();
+    EXPECT_EQ(length->text(), "256");
+    auto *interval = child<QLineEdit>(window, "edtRecycleTerTime");
+    interval->setText("5");
+    emit interval->editingFinished();
+    EXPECT_EQ(interval->text(), "100");
+    EXPECT_FALSE(interval->isEnabled());
+    child<QCheckBox>(window, "chkRecycle")->setChecked(true);
+    EXPECT_TRUE(interval->isEnabled());
+
+    // Switching the data type converts the page both ways.
+    page->setPlainText("AB");
+    child<QRadioButton>(window, "rdoChar")->setChecked(true);
+    EXPECT_EQ(page->toPlainText(), QString(QChar(0xAB))); // the one piece AB is one character
+    page->setPlainText("AB");
+    child<QRadioButton>(window, "rdoHex")->setChecked(true);
+    EXPECT_EQ(page->toPlainText(), "41 42 ");
+    child<QRadioButton>(window, "rdoChar")->setChecked(true);
+    EXPECT_EQ(page->toPlainText(), "AB");
+}
+
+TEST_F(ServiceWindows, ConsoleLoadsFilesWithinItsLimit)
+{
+    serve("Oak100");
+    T_frmCommandTest window;
+    QTemporaryDir dir;
+    QFile small(dir.filePath("small.bin"));
+    ASSERT_TRUE(small.open(QIODevice::WriteOnly));
+    small.write(QByteArray("\x1B\x40\x00", 3));
+    small.close();
+    window.loadFile(small.fileName());
+    EXPECT_EQ(child<QPlainTextEdit>(window, "RE1")->toPlainText(), "1B 40 00 ");
+    EXPECT_EQ(child<QLineEdit>(window, "edtFileName")->text(), small.fileName());
+
+    QFile large(dir.filePath("large.bin"));
+    ASSERT_TRUE(large.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(large.resize(10 * 1024 * 1024));
+    large.close();
+    window.loadFile(large.fileName());
+    EXPECT_EQ(messages->texts(MessageKind::Error), QStringList{LangText("_Err_FileToBig")});
+    EXPECT_EQ(child<QPlainTextEdit>(window, "RE1")->toPlainText(), "1B 40 00 ");
+}
+
+// Cyclic sending leaves the window responsive, and closing the window mid-cycle stops it at
+// once: no send after the close, and the port is given back.
+TEST_F(ServiceWindows, ClosingTheConsoleMidCycleStopsSending)
+{
+    serve("Oak100");
+    printer->setLatencyMs(60); // each tick waits for its reply with the event loop running
+    T_frmCommandTest window;
+    window.show();
+    const QByteArray request = Kv("getval \"dpi\"");
+    child<QPlainTextEdit>(window, "RE1")->setPlainText(QString::fromLatin1(request.toHex(' ')));
+    child<QCheckBox>(window, "chkRecycle")->setChecked(true);
+    child<QCheckBox>(window, "chkSendAndRead")->setChecked(true);
+    child<QLineEdit>(window, "edtRecycleTerTime")->setText("100");
+    child<QPushButton>(window, "btnSend")->click();
+    EXPECT_TRUE(window.cycling());
+    EXPECT_EQ(child<QPushButton>(window, "btnSend")->text(), LangText("FormCommandTest_btnSend2"));
+    ASSERT_TRUE(WaitFor([&] { return window.sendCount() >= 3; }, 5000));
+    EXPECT_TRUE(child<QPlainTextEdit>(window, "mmoReadData")->toPlainText().startsWith("323033323033"));
+
+    // The close comes while a send waits for its reply.
+    QTimer::singleShot(30, &window, [&] { window.reject(); });
+    ASSERT_TRUE(WaitFor([&] { return !window.isVisible(); }, 2000));
+    EXPECT_FALSE(window.cycling());
+    const int sends = window.sendCount();
+    Pause(400);
+    EXPECT_LE(window.sendCount(), sends + 1); // at most the exchange that was waiting for its reply
+    const QByteArray received = printer->received();
+    EXPECT_EQ(received.size() % request.size(), 0);
+    EXPECT_EQ(received.left(request.size()), request);
+    EXPECT_TRUE(WaitFor([&] { return !printer->clientConnected(); }, 2000));
+    Pause(300);
+    EXPECT_EQ(printer->received(), received);
+}
+
+TEST_F(ServiceWindows, ConsoleStopKeepsTheCounter)
+{
+    serve("Oak100");
+    T_frmCommandTest window;
+    child<QPlainTextEdit>(window, "RE2")->setPlainText("1B 40");
+    child<QCheckBox>(window, "chkRecycle")->setChecked(true);
+    child<QLineEdit>(window, "edtRecycleTerTime")->setText("100");
+    child<QTabWidget>(window, "PageControl1")->setCurrentIndex(1);
+    child<QPushButton>(window, "btnSend")->click();
+    ASSERT_TRUE(WaitFor([&] { return window.sendCount() >= 2; }, 5000));
+    child<QPushButton>(window, "btnSend")->click(); // stop
+    EXPECT_FALSE(window.cycling());
+    EXPECT_EQ(child<QPushButton>(window, "btnSend")->text(), LangText("FormCommandTest_btnSend1"));
+    EXPECT_TRUE(child<QLineEdit>(window, "edtRecycleTerTime")->isEnabled());
+    EXPECT_TRUE(child<QLabel>(window, "lblRecycleTimes")->text().startsWith(QString::number(window.sendCount())));
+    EXPECT_TRUE(WaitFor([&] { return !printer->clientConnected(); }, 2000));
+    EXPECT_EQ(printer->received(), QByteArray("\x1B\x40").repeated(window.sendCount()));
+}
+
+TEST_F(ServiceWindows, ConsoleOfTheDplPrinterInsertsAndSwitchesControlCharacters)
+{
+    serve("Heron");
+    printer->setValue("ppl", "dpl");
+    T_frmCommandTest window;
+    window.show();
+    auto *group = child<QGroupBox>(window, "gpbControlCode");
+    EXPECT_TRUE(group->isVisible());
+    EXPECT_EQ(group->title(), LangText("FormPrintTextLabel_lblControlCode") + ":" + LangText("FormPrintTextLabel_lblStandard"));
+    child<QPushButton>(window, "btnSTX")->click();
+    child<QPlainTextEdit>(window, "RE1")->insertPlainText("4C ");
+    child<QPushButton>(window, "btnCR")->click();
+    EXPECT_EQ(child<QPlainTextEdit>(window, "RE1")->toPlainText(), "02 4C 0D ");
+
+    printer->clearReceived();
+    child<QPushButton>(window, "btnAlternate")->click();
+    const QByteArray expected = QByteArray("\x02KcCC1") + Kv("do \"reset_printer\"");
+    EXPECT_EQ(ReceivedBy(*printer, expected.size()), expected);
+    EXPECT_EQ(printer->value("control_codes"), "alternate");
+    EXPECT_TRUE(group->title().endsWith(LangText("FormPrintTextLabel_lblAlternate")));
+
+    // Text mode: placeholders become the characters of the new set.
+    child<QRadioButton>(window, "rdoChar")->setChecked(true); // the DPL page is emptied
+    EXPECT_TRUE(child<QPlainTextEdit>(window, "RE1")->toPlainText().isEmpty());
+    child<QPushButton>(window, "btnSTX")->click();
+    child<QPlainTextEdit>(window, "RE1")->insertPlainText("L");
+    printer->clearReceived();
+    child<QPushButton>(window, "btnSend")->click();
+    EXPECT_EQ(ReceivedBy(*printer, 2), "~L");
+}
+
+TEST_F(ServiceWindows, InformationWindowShowsTheModelsRows)
+{
+    serve("Pine");
+    T_frmPrinterInformation window;
+    window.show();
+    ASSERT_TRUE(WaitFor([&] { return !child<QLineEdit>(window, "edtFirmwareVersion")->text().isEmpty(); }, 5000));
+    EXPECT_EQ(child<QLineEdit>(window, "edtPrintLength")->text(), "1 (m)");
+    EXPECT_EQ(child<QLineEdit>(window, "edtFirmwareVersion")->text(), "V 1.2.0");
+    EXPECT_FALSE(child<QLineEdit>(window, "edtProduceDate")->isVisible());
+    EXPECT_TRUE(messages->entries().empty());
+    screenshot(window, "information-pine");
+
+    serve("Alder-W");
+    T_frmPrinterInformation total;
+    total.show();
+    ASSERT_TRUE(WaitFor([&] { return !child<QLineEdit>(total, "edtPrintLength")->text().isEmpty(); }, 5000));
+    EXPECT_EQ(child<QLineEdit>(total, "edtPrintLength")->text(), "12.5m");
+    EXPECT_EQ(child<QLabel>(total, "lblPrintLength")->text(), LangText("lblMilleageTotal"));
+}
+
+TEST_F(ServiceWindows, StatusWindowListsTheSetFlagsAndRefreshes)
+{
+    serve("Oak100");
+    QByteArray status(20, '\0');
+    status[17] = char(0x21);
+    status[18] = char(0x10);
+    printer->setValue("printer_status", QString::fromLatin1(status));
+    T_frmPrinterStatus window;
+    window.show();
+    auto *box = child<QPlainTextEdit>(window, "mmoStatus");
+    ASSERT_TRUE(WaitFor([&] { return !box->toPlainText().isEmpty(); }, 5000));
+    EXPECT_EQ(box->toPlainText(), "Out of labels\nCalibrating labels\nCover open");
+    screenshot(window, "status-three-flags");
+
+    printer->setFault(sim::Fault::ShortReply, 3); // a status answer of 3 bytes
+    child<QPushButton>(window, "btnRefresh")->click();
+    EXPECT_EQ(box->toPlainText(), LangText("_Err_ReadData"));
+    printer->stop();
+    child<QPushButton>(window, "btnRefresh")->click();
+    ASSERT_EQ(messages->count(MessageKind::Error), 1);
+    EXPECT_TRUE(messages->texts(MessageKind::Error).front().startsWith(LangText("_Err_OpenPort") + ":"));
+}
+
+TEST_F(ServiceWindows, ScanTestPrintsWhatWasScanned)
+{
+    serve("Beech-S");
+    T_frmScanTest window;
+    child<QLineEdit>(window, "edtWidth")->setText("109");
+    child<QPushButton>(window, "btnTest")->click();
+    EXPECT_EQ(messages->texts(MessageKind::Error), QStringList{"打印宽度不能超过108mm"});
+    EXPECT_FALSE(window.testing());
+
+    child<QLineEdit>(window, "edtWidth")->setText("108");
+    child<QPushButton>(window, "btnTest")->click();
+    EXPECT_TRUE(window.testing());
+    ASSERT_TRUE(WaitFor([&] { return !window.testing(); }, 5000));
+    EXPECT_EQ(window.tries(), 1);
+    const QByteArray job = "CLS\r\nSIZE 108 mm,30 mm\r\nTEXT 10,10,\"9\",0,50,50,\"A123\"\r\n"
+                           "TEXT 10,50,\"9\",0,50,50,\"B456\"\r\nPRINT 1\r\n";
+    EXPECT_EQ(ReceivedBy(*printer, 26 + job.size()), Kv("do \"scan_trigger\"") + job);
+}
+
+// A scanner that never answers: closing the window ends the tries.
+TEST_F(ServiceWindows, ClosingTheScanTestStopsTrying)
+{
+    serve("Oak100");
+    T_frmScanTest window;
+    child<QPushButton>(window, "btnTest")->click();
+    ASSERT_TRUE(WaitFor([&] { return window.tries() >= 1; }, 5000));
+    window.reject();
+    const int tries = window.tries();
+    Pause(1500);
+    EXPECT_LE(window.tries(), tries + 1);
+}
+
+TEST(ServiceWindowRegistration, TheDispatchOpensEveryServiceWindow)
+{
+    ClearWindowRegistryForTests();
+    RegisterServiceWindows();
+    for (const char *name : {"T_frmCommandTest", "T_frmPrinterInformation", "T_frmPrinterStatus", "T_frmScanTest"})
+        EXPECT_TRUE(IsWindowRegistered(QLatin1String(name))) << name;
+    ClearWindowRegistryForTests();
+}
+
+} // namespace
