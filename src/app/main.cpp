@@ -7,8 +7,8 @@
 #include "ui/main/FormMain_Label.h"
 #include "ui/main/FormReceiptTest.h"
 #include "ui/params/ParamWindows.h"
-#include "ui/transfer/FormDLF.h"
 #include "ui/service/ServiceWindows.h"
+#include "ui/transfer/FormDLF.h"
 #include <QApplication>
 #include <QTextStream>
 #include <QTimer>

@@ -5,6 +5,7 @@
 #include "comm/mdlPrinterLib.h"
 #include "core/Pause.h"
 #include "core/mdlGlobal.h"
+#include "lang/Catalogue.h"
 #include "lang/LangText.h"
 #include "lib/SimPrinter.h"
 #include "support/RealPrinterLibraries.h"
@@ -36,6 +37,17 @@ namespace {
 
 class ServiceWindows : public ::testing::Test {
 protected:
+    void SetUp() override
+    {
+        LangIniFile = QStringLiteral("UtilityForLabelLanguage.ini");
+        LangID = QStringLiteral("1033");
+        LoadCatalogue();
+    }
+    void TearDown() override
+    {
+        LangIniFile = savedLangFile;
+        LangID = savedLangId;
+    }
     void serve(const QString &model) { ASSERT_TRUE(printer.serve(model)); }
     template <typename T> static T *child(QWidget &window, const char *name)
     {
@@ -57,6 +69,7 @@ protected:
             window.grab().save(QStringLiteral("%1/%2.png").arg(folder, name));
     }
 
+    QString savedLangFile = LangIniFile, savedLangId = LangID;
     ShippedModelData shipped;
     RealPrinterLibraries libraries;
     MessagesRecorder messages;
@@ -240,6 +253,7 @@ TEST_F(ServiceWindows, InformationWindowShowsTheModelsRows)
     EXPECT_EQ(child<QLineEdit>(window, "edtPrintLength")->text(), "1 (m)");
     EXPECT_EQ(child<QLineEdit>(window, "edtFirmwareVersion")->text(), "V 1.2.0");
     EXPECT_FALSE(child<QLineEdit>(window, "edtProduceDate")->isVisible());
+    EXPECT_EQ(child<QLabel>(window, "lblFirmwareVersion")->text(), "Firmware version:");
     EXPECT_TRUE(messages->entries().empty());
     screenshot(window, "information-pine");
 

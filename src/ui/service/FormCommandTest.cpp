@@ -194,7 +194,7 @@ void T_frmCommandTest::caption()
     chkSendAndRead_->setText(Text("FormCommandTest_chkSendAndRead"));
     lblReadDataLen_->setText(Text("FormCommandTest_lblReadDataLen"));
     lblSendTip_->setText(Text("FormCommandTest_lblSendTip"));
-    lblRecycleTimes_->setText(QString::number(sendCount_) + Text("FormCommandTest_lblRecycleTimes"));
+    showSendCount();
     btnStandard_->setText(Text("FormPrintTextLabel_lblStandard"));
     btnAlternate_->setText(Text("FormPrintTextLabel_lblAlternate"));
     btnAlternate2_->setText(Text("FormPrintTextLabel_lblAlternate2"));
@@ -331,12 +331,17 @@ void T_frmCommandTest::cyclicTick()
     sending_ = true;
     const QByteArray reply = ConsoleSend(sendBuffer_, sendAndRead_ ? readLength_ : 0, kConsoleCyclicReadPauseMs);
     ++sendCount_;
-    lblRecycleTimes_->setText(QString::number(sendCount_) + Text("FormCommandTest_lblRecycleTimes"));
+    showSendCount();
     if (!reply.isEmpty())
         appendReceived(BytesToHex(reply));
     sending_ = false;
     if (closeWhenSent_)
         closePort();
+}
+
+void T_frmCommandTest::showSendCount()
+{
+    lblRecycleTimes_->setText(QString::number(sendCount_) + u' ' + Text("FormCommandTest_lblRecycleTimes"));
 }
 
 void T_frmCommandTest::stopCycling()

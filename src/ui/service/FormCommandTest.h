@@ -46,6 +46,7 @@ private:
     void startSending();
     void stopCycling();
     void cyclicTick();
+    void showSendCount();
     void btnReadDataClick();
     void btnClearCurTabClick();
     void btnClearAllTabClick();
