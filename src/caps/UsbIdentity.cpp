@@ -9,7 +9,6 @@
 #include "lang/LangText.h"
 
 #include <QDateTime>
-#include <QDir>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -99,20 +98,18 @@ void recordRuleIdentities(IniFile &file, const QString &model)
 
 void writeResult(const QString &model, const std::optional<Match> &match)
 {
-    const QString path = UsbCheckResultFile(model);
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    std::optional<IniFile> file = IniFile::tryLoad(path);
-    if (!file)
-        return; // a record we cannot read is left as it is
-    file->setValue(ResultSection, KeyPrefix + u"Str"_s,
-                   match ? match->record : u"ERROR:PVID does not match this Printer! "_s);
-    file->setValue(ResultSection, KeyPrefix + u"No"_s, match ? u"1"_s : u"0"_s);
-    const bool resolved = match && !match->resolvedName.isEmpty();
-    file->setValue(ResultSection, KeyPrefix + u"PrtName"_s, resolved ? match->resolvedName : model);
-    recordRuleIdentities(*file, model);
-    file->setValue(ResultSection, KeyPrefix + u"Time"_s,
-                   QDateTime::currentDateTime().toString(u"yyyy-MM-dd HH:mm:ss-zzz"_s));
-    file->save(path);
+    // A record that cannot be read is left as it is.
+    IniUpdate(UsbCheckResultFile(model), [&](IniFile &file) {
+        file.setValue(ResultSection, KeyPrefix + u"Str"_s,
+                      match ? match->record : u"ERROR:PVID does not match this Printer! "_s);
+        file.setValue(ResultSection, KeyPrefix + u"No"_s, match ? u"1"_s : u"0"_s);
+        const bool resolved = match && !match->resolvedName.isEmpty();
+        file.setValue(ResultSection, KeyPrefix + u"PrtName"_s, resolved ? match->resolvedName : model);
+        recordRuleIdentities(file, model);
+        file.setValue(ResultSection, KeyPrefix + u"Time"_s,
+                      QDateTime::currentDateTime().toString(u"yyyy-MM-dd HH:mm:ss-zzz"_s));
+        return true;
+    });
 }
 
 QString safeFolderName(const QString &model)

@@ -1,7 +1,5 @@
 #include "core/IniFile.h"
-#include <QFile>
-#include <QSaveFile>
-#include <QStringDecoder>
+#include "core/FileStore.h"
 #include <algorithm>
 #include <optional>
 
@@ -10,15 +8,6 @@ namespace {
 bool sameName(const QString &a, const QString &b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-QString decode(const QByteArray &bytes)
-{
-    if (bytes.startsWith("\xFF\xFE"))
-        return QStringDecoder(QStringDecoder::Utf16LE).decode(bytes.mid(2));
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(bytes.mid(3));
-    return QString::fromUtf8(bytes);
 }
 
 // "[name]" with anything after the closing bracket ignored; nullopt for any other line.
@@ -36,12 +25,10 @@ std::optional<QString> sectionName(QStringView line)
 
 std::optional<IniFile> IniFile::tryLoad(const QString &path)
 {
-    QFile file(path);
-    if (!file.exists())
-        return IniFile();
-    if (!file.open(QIODevice::ReadOnly))
+    const FileBytes file = ReadFileBytes(path);
+    if (file.outcome == ReadOutcome::Failed)
         return std::nullopt;
-    return parse(file.readAll());
+    return parse(file.bytes);
 }
 
 IniFile IniFile::load(const QString &path)
@@ -52,128 +39,139 @@ IniFile IniFile::load(const QString &path)
 IniFile IniFile::parse(const QByteArray &bytes)
 {
     IniFile ini;
-    const QString text = decode(bytes);
-    std::vector<Entry> *lines = &ini.preamble_;
-    for (QStringView raw : QStringView(text).split(QLatin1Char('\n'))) {
-        if (raw.endsWith(QLatin1Char('\r')))
-            raw.chop(1);
-        const QStringView line = raw.trimmed();
-        if (const auto name = sectionName(line)) {
-            ini.sections_.push_back({*name, {}});
-            lines = &ini.sections_.back().entries;
-            continue;
+    for (const TextLine &text : TextFormat::read(bytes, ini.format_)) {
+        Line line{text};
+        const QStringView trimmed = QStringView(text.text).trimmed();
+        const qsizetype equals = trimmed.indexOf(QLatin1Char('='));
+        const QStringView key = equals > 0 ? trimmed.first(equals).trimmed() : QStringView();
+        if (const auto name = sectionName(trimmed)) {
+            line.kind = Kind::Section;
+            line.name = *name;
+        } else if (!trimmed.startsWith(QLatin1Char(';')) && !key.isEmpty()) {
+            line.kind = Kind::Entry;
+            line.name = key.toString();
+            line.value = trimmed.sliced(equals + 1).trimmed().toString();
         }
-        const qsizetype equals = line.indexOf(QLatin1Char('='));
-        const QStringView key = equals > 0 ? line.first(equals).trimmed() : QStringView();
-        if (line.startsWith(QLatin1Char(';')) || key.isEmpty())
-            lines->push_back({{}, raw.toString(), false});
-        else
-            lines->push_back({key.toString(), line.sliced(equals + 1).trimmed().toString(), true});
+        ini.lines_.push_back(std::move(line));
     }
-    // split() gives one empty piece after a final line break; it is no line of the file.
-    std::vector<Entry> &last = ini.sections_.empty() ? ini.preamble_ : ini.sections_.back().entries;
-    if (!last.empty() && !last.back().isEntry && last.back().value.isEmpty())
-        last.pop_back();
     return ini;
+}
+
+template <typename Visit> std::optional<size_t> IniFile::scan(const QString &section, Visit visit) const
+{
+    bool inSection = false;
+    for (size_t index = 0; index < lines_.size(); ++index) {
+        const Line &line = lines_[index];
+        if (line.kind == Kind::Section)
+            inSection = sameName(line.name, section);
+        if (visit(line, inSection))
+            return index;
+    }
+    return std::nullopt;
+}
+
+std::optional<size_t> IniFile::findEntry(const QString &section, const QString &key) const
+{
+    return scan(section, [&](const Line &line, bool inSection) {
+        return inSection && line.kind == Kind::Entry && sameName(line.name, key);
+    });
 }
 
 QStringList IniFile::sections() const
 {
     QStringList names;
-    for (const Section &section : sections_)
-        if (!names.contains(section.name, Qt::CaseInsensitive))
-            names << section.name;
+    for (const Line &line : lines_)
+        if (line.kind == Kind::Section && !names.contains(line.name, Qt::CaseInsensitive))
+            names << line.name;
     return names;
 }
 
 bool IniFile::hasSection(const QString &section) const
 {
-    return std::any_of(sections_.begin(), sections_.end(), [&](const Section &s) { return sameName(s.name, section); });
-}
-
-// Shared by the const readers and setValue: the first entry of key in any section named section.
-template <typename Self> auto IniFile::findEntry(Self &self, const QString &section, const QString &key)
-{
-    for (auto &s : self.sections_) {
-        if (!sameName(s.name, section))
-            continue;
-        for (auto &entry : s.entries)
-            if (entry.isEntry && sameName(entry.key, key))
-                return &entry;
-    }
-    return static_cast<decltype(&self.sections_.front().entries.front())>(nullptr);
+    return std::any_of(lines_.begin(), lines_.end(),
+                       [&](const Line &line) { return line.kind == Kind::Section && sameName(line.name, section); });
 }
 
 bool IniFile::hasKey(const QString &section, const QString &key) const
 {
-    return findEntry(*this, section, key) != nullptr;
+    return findEntry(section, key).has_value();
 }
 
 QString IniFile::value(const QString &section, const QString &key, const QString &fallback) const
 {
-    const Entry *entry = findEntry(*this, section, key);
-    return entry ? entry->value : fallback;
+    const std::optional<size_t> entry = findEntry(section, key);
+    return entry ? lines_[*entry].value : fallback;
 }
 
 QStringList IniFile::keys(const QString &section) const
 {
     QStringList names;
-    for (const Section &s : sections_) {
-        if (!sameName(s.name, section))
-            continue;
-        for (const Entry &entry : s.entries)
-            if (entry.isEntry && !names.contains(entry.key, Qt::CaseInsensitive))
-                names << entry.key;
-    }
+    scan(section, [&](const Line &line, bool inSection) {
+        if (inSection && line.kind == Kind::Entry && !names.contains(line.name, Qt::CaseInsensitive))
+            names << line.name;
+        return false;
+    });
     return names;
 }
 
-IniFile::Section &IniFile::sectionForNewKey(const QString &section)
+IniFile::Line IniFile::entryLine(const QString &key, const QString &value) const
 {
-    for (Section &s : sections_)
-        if (sameName(s.name, section))
-            return s;
-    return sections_.emplace_back(Section{section, {}});
+    return {format_.line(key + QLatin1Char('=') + value), Kind::Entry, key, value};
+}
+
+// In the first section of that name (setValue makes one first): after its last entry, so comments and blank lines that
+// close it stay below; right after its header when it has no entry.
+size_t IniFile::newKeyPosition(const QString &section) const
+{
+    std::optional<size_t> header, lastEntry;
+    for (size_t index = 0; index < lines_.size(); ++index) {
+        const Line &line = lines_[index];
+        if (line.kind == Kind::Section) {
+            if (header)
+                break;
+            if (sameName(line.name, section))
+                header = index;
+        } else if (header && line.kind == Kind::Entry) {
+            lastEntry = index;
+        }
+    }
+    return lastEntry.value_or(header.value()) + 1;
 }
 
 void IniFile::setValue(const QString &section, const QString &key, const QString &value)
 {
-    if (Entry *existing = findEntry(*this, section, key)) {
-        existing->value = value;
+    if (const std::optional<size_t> entry = findEntry(section, key)) {
+        lines_[*entry] = entryLine(lines_[*entry].name, value);
         return;
     }
-    std::vector<Entry> &entries = sectionForNewKey(section).entries;
-    // After the section's last entry, so comments and blank lines that close it stay below.
-    auto lastEntry = std::find_if(entries.rbegin(), entries.rend(), [](const Entry &e) { return e.isEntry; });
-    entries.insert(lastEntry.base(), Entry{key, value, true});
+    if (!hasSection(section))
+        lines_.push_back({format_.line(QLatin1Char('[') + section + QLatin1Char(']')), Kind::Section, section, {}});
+    lines_.insert(lines_.begin() + qsizetype(newKeyPosition(section)), entryLine(key, value));
 }
 
 QByteArray IniFile::serialize() const
 {
-    QString text;
-    const auto appendLines = [&text](const std::vector<Entry> &entries) {
-        for (const Entry &entry : entries)
-            text += (entry.isEntry ? entry.key + QLatin1Char('=') + entry.value : entry.value) + QStringLiteral("\r\n");
-    };
-    appendLines(preamble_);
-    for (const Section &section : sections_) {
-        text += QLatin1Char('[') + section.name + QStringLiteral("]\r\n");
-        appendLines(section.entries);
-    }
-    return text.toUtf8();
+    QList<TextLine> texts;
+    texts.reserve(qsizetype(lines_.size()));
+    for (const Line &line : lines_)
+        texts.append(line.text);
+    return format_.join(texts);
 }
 
 bool IniFile::save(const QString &path) const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    return ReplaceFile(path, serialize());
+}
+
+bool IniUpdate(const QString &path, const std::function<bool(IniFile &)> &change)
+{
+    const FileUpdateLock lock(path);
+    if (!lock.isLocked())
         return false;
-    const QByteArray bytes = serialize();
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
+    std::optional<IniFile> ini = IniFile::tryLoad(path);
+    if (!ini)
         return false;
-    }
-    return file.commit();
+    return !change(*ini) || ini->save(path);
 }
 
 QString IniReadString(const QString &path, const QString &section, const QString &key, const QString &fallback)
@@ -183,9 +181,8 @@ QString IniReadString(const QString &path, const QString &section, const QString
 
 bool IniWriteString(const QString &path, const QString &section, const QString &key, const QString &value)
 {
-    std::optional<IniFile> ini = IniFile::tryLoad(path);
-    if (!ini)
-        return false;
-    ini->setValue(section, key, value);
-    return ini->save(path);
+    return IniUpdate(path, [&](IniFile &ini) {
+        ini.setValue(section, key, value);
+        return true;
+    });
 }

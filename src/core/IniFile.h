@@ -3,12 +3,17 @@
 // key names compare case-insensitively; values are kept verbatim (commas included: model lists
 // are comma texts; quotes and inner spaces kept; only spaces around "=" and at the line ends
 // are trimmed).
-// Lines are "key=value"; ";" starts a comment; a line without "=" is ignored. Reads UTF-8 with
-// or without BOM and UTF-16LE with BOM, CR LF or LF. Writes UTF-8 with CR LF and replaces the
-// file atomically; comments and other lines it does not understand are written back as read.
-// A key found twice answers with its first value; a section found twice reads as one.
+// Lines are "key=value"; ";" starts a comment; a line without "=" is ignored. Reads files with
+// a UTF-8 or UTF-16 byte-order mark, and files without one line by line as UTF-8 or the system
+// 8-bit code page (core/TextLines.h), CR LF or LF. A write keeps every line it does not change
+// byte for byte (comments, lines it does not understand, text after a section header, keys in
+// an older program's code page), writes changed and new lines in the file's encoding and line
+// break, and replaces the file atomically. A key found twice answers with its first value; a
+// section found twice reads as one.
+#include "core/TextLines.h"
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -29,25 +34,34 @@ public:
     QStringList keys(const QString &section) const;
     void setValue(const QString &section, const QString &key, const QString &value);
     QByteArray serialize() const;
+    // Replaces the file; false when it could not be written, and the old file is then unchanged.
     bool save(const QString &path) const;
 
 private:
-    // One line of a section: an entry, or any other line kept as read (text in value).
-    struct Entry {
-        QString key, value;
-        bool isEntry = true;
+    enum class Kind { Other, Section, Entry };
+    // One line of the file; name is a section's or an entry's, value an entry's.
+    struct Line {
+        TextLine text;
+        Kind kind = Kind::Other;
+        QString name, value;
     };
-    struct Section {
-        QString name;
-        std::vector<Entry> entries;
-    };
-    template <typename Self> static auto findEntry(Self &self, const QString &section, const QString &key);
-    Section &sectionForNewKey(const QString &section);
-    std::vector<Entry> preamble_; // lines before the first section
-    std::vector<Section> sections_;
+    // Calls visit(line, inSection) for every line of the file, saying whether it lies in a
+    // section named section; stops when visit returns true and gives that line's index.
+    template <typename Visit> std::optional<size_t> scan(const QString &section, Visit visit) const;
+    std::optional<size_t> findEntry(const QString &section, const QString &key) const;
+    size_t newKeyPosition(const QString &section) const;
+    Line entryLine(const QString &key, const QString &value) const;
+
+    TextFormat format_;
+    std::vector<Line> lines_;
 };
 
 // One read or write of one value, opening the file each time (as the program always did,
-// so external edits are seen at once).
+// so external edits are seen at once). A write holds the file's lock (core/FileStore.h) from
+// reading to replacing it, so two processes writing at once both keep their values; false
+// when the file exists and cannot be read, or cannot be written.
 QString IniReadString(const QString &path, const QString &section, const QString &key, const QString &fallback = {});
 bool IniWriteString(const QString &path, const QString &section, const QString &key, const QString &value);
+// The same lock and read for any change: change edits the file and says whether it changed
+// anything; only then is the file replaced. False when it could not be read or written.
+bool IniUpdate(const QString &path, const std::function<bool(IniFile &)> &change);

@@ -1,10 +1,9 @@
 #include "functions/PrinterList.h"
-#include "core/mdlGlobal.h"
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
-#include <QStringDecoder>
+#include "core/FileStore.h"
+#include "core/TextLines.h"
+#include "core/UserFiles.h"
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -13,51 +12,83 @@ const QString ListFileName = QStringLiteral("PrinterList.txt");
 // The library's generic TSPL model: a list must never start without a row.
 const QString FallbackModel = QStringLiteral("Jasper");
 
-QString DecodeListText(const QByteArray &bytes)
+struct ListFile {
+    TextFormat format;
+    QList<TextLine> lines;
+};
+
+// nullopt when the file exists and cannot be read; a missing file has no lines.
+std::optional<ListFile> ReadListFile(const QString &path)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    return QString::fromLatin1(bytes);
+    const FileBytes file = ReadFileBytes(path);
+    if (file.outcome == ReadOutcome::Failed)
+        return std::nullopt;
+    ListFile list;
+    list.lines = TextFormat::read(file.bytes, list.format);
+    return list;
 }
 
-QString ReadListText(const QString &path)
+bool IsBlank(const TextLine &line)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QString text = DecodeListText(file.readAll());
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    return text;
+    return line.text.trimmed().isEmpty();
 }
 
-// Every line, blank ones included; a final line break ends the last line.
-QStringList AllLines(const QString &text)
+QStringList NonBlankTexts(const QList<TextLine> &lines)
 {
-    QStringList lines = text.split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    for (QString &line : lines) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-    }
-    return lines;
+    QStringList texts;
+    for (const TextLine &line : lines)
+        if (!IsBlank(line))
+            texts.append(line.text);
+    return texts;
 }
 
-bool WriteListText(const QString &path, const QStringList &lines)
+QList<PrinterRow> RowsOf(const QStringList &lines)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QByteArray bytes;
+    QList<PrinterRow> rows;
+    rows.reserve(lines.size());
     for (const QString &line : lines)
-        bytes += line.toUtf8() + "\r\n";
-    if (file.write(bytes) != bytes.size())
+        rows.append(ParsePrinterRow(line));
+    return rows;
+}
+
+// Under the list's lock: reads the file, lets change edit its lines and replaces the file
+// with them. False when the file could not be read, change refused or the write failed.
+bool UpdateList(const QString &path, const std::function<bool(ListFile &)> &change)
+{
+    const FileUpdateLock lock(path);
+    if (!lock.isLocked())
         return false;
-    return file.commit();
+    std::optional<ListFile> list = ReadListFile(path);
+    return list && change(*list) && ReplaceFile(path, list->format.join(list->lines));
+}
+
+// Drops the blank lines, as every rewrite by row index does; false when there is no
+// index-th row.
+bool KeepRowLines(ListFile &list, int index)
+{
+    list.lines.removeIf(IsBlank);
+    return index >= 0 && index < list.lines.size();
+}
+
+// Rewrites the file from its non-blank lines with the index-th one replaced by newText of it.
+bool ReplaceRowLine(const QString &path, int index, const std::function<QString(const QString &)> &newText)
+{
+    return UpdateList(path, [&](ListFile &list) {
+        if (!KeepRowLines(list, index))
+            return false;
+        list.lines[index] = list.format.line(newText(list.lines.at(index).text));
+        return true;
+    });
+}
+
+bool WriteDefaultRowIfEmpty(const QString &path, const PrinterRow &row)
+{
+    return UpdateList(path, [&](ListFile &list) {
+        if (!NonBlankTexts(list.lines).isEmpty())
+            return false; // another program wrote rows in the meantime
+        list.lines = {list.format.line(FormatPrinterRow(row))};
+        return true;
+    });
 }
 
 QString PieceOrEmpty(const QStringList &pieces, int index)
@@ -69,9 +100,8 @@ QString PieceOrEmpty(const QStringList &pieces, int index)
 
 QStringList ReadTextLines(const QString &path)
 {
-    QStringList lines = AllLines(ReadListText(path));
-    lines.removeIf([](const QString &line) { return line.trimmed().isEmpty(); });
-    return lines;
+    const std::optional<ListFile> list = ReadListFile(path);
+    return list ? NonBlankTexts(list->lines) : QStringList();
 }
 
 QStringList SplitText(const QString &text, const QString &sep)
@@ -98,53 +128,50 @@ PrinterRow DefaultPrinterRow(const QString &model)
 
 QString PrinterListPath()
 {
-    return WritableFilesPath() + ListFileName;
+    return SeedUserFile(ListFileName);
 }
 
-QList<PrinterRow> LoadPrinterRows(const QString &path, const QString &defaultModel)
+LoadedPrinterList LoadPrinterRows(const QString &path, const QString &defaultModel)
 {
-    const QStringList lines = ReadTextLines(path);
-    if (lines.isEmpty()) {
-        const PrinterRow row = DefaultPrinterRow(defaultModel);
-        SavePrinterRows(path, {row}, false);
-        return {row};
-    }
-    QList<PrinterRow> rows;
-    rows.reserve(lines.size());
-    for (const QString &line : lines)
-        rows.append(ParsePrinterRow(line));
-    return rows;
-}
-
-bool SavePrinterRows(const QString &path, const QList<PrinterRow> &rows, bool leadingEmptyLine)
-{
-    QStringList lines;
-    if (leadingEmptyLine)
-        lines.append(QString());
-    for (const PrinterRow &row : rows)
-        lines.append(FormatPrinterRow(row));
-    return WriteListText(path, lines);
-}
-
-bool SavePrinterLines(const QString &path, const QStringList &lines)
-{
-    return WriteListText(path, lines);
+    const PrinterRow defaultRow = DefaultPrinterRow(defaultModel);
+    const std::optional<ListFile> list = ReadListFile(path);
+    if (!list)
+        return {{defaultRow}, PrinterListProblem::Unreadable};
+    if (const QStringList lines = NonBlankTexts(list->lines); !lines.isEmpty())
+        return {RowsOf(lines), PrinterListProblem::None};
+    WriteDefaultRowIfEmpty(path, defaultRow);
+    if (const QStringList lines = ReadTextLines(path); !lines.isEmpty())
+        return {RowsOf(lines), PrinterListProblem::None};
+    return {{defaultRow}, PrinterListProblem::NotSaved};
 }
 
 bool AppendPrinterRow(const QString &path, const PrinterRow &row)
 {
-    QStringList lines = AllLines(ReadListText(path));
-    lines.append(FormatPrinterRow(row));
-    return WriteListText(path, lines);
+    return UpdateList(path, [&](ListFile &list) {
+        list.lines.append(list.format.line(FormatPrinterRow(row)));
+        return true;
+    });
 }
 
 bool ReplacePrinterRow(const QString &path, int index, const PrinterRow &row)
 {
-    QStringList lines = ReadTextLines(path);
-    if (index < 0 || index >= lines.size())
-        return false;
-    lines[index] = FormatPrinterRow(row);
-    return WriteListText(path, lines);
+    return ReplaceRowLine(path, index, [&](const QString &) { return FormatPrinterRow(row); });
+}
+
+bool DeletePrinterRow(const QString &path, int index)
+{
+    return UpdateList(path, [&](ListFile &list) {
+        if (!KeepRowLines(list, index))
+            return false;
+        list.lines.removeAt(index);
+        list.lines.prepend(list.format.line(QString()));
+        return true;
+    });
+}
+
+bool SetPrinterRowDescriptor(const QString &path, int index, const QString &descriptor)
+{
+    return ReplaceRowLine(path, index, [&](const QString &line) { return LineWithDescriptor(line, descriptor); });
 }
 
 QString LineWithDescriptor(const QString &line, const QString &descriptor)

@@ -1,8 +1,11 @@
 #pragma once
 // The user's printer list file (PrinterList.txt): one printer per line, fields separated by
 // "|". Plain functions on the file, so the main window, the printer dialog and the command
-// line share one reading and one writing of it. Every write replaces the file atomically, so
-// a failed or interrupted write leaves the previous list intact.
+// line share one reading and one writing of it. Every change reads the file, changes it and
+// replaces it atomically while holding the list's lock (core/FileStore.h): a failed write
+// leaves the previous list intact, and two programs changing the list at once both keep
+// their rows. Lines are decoded one by one (core/TextLines.h), and every line a change does
+// not touch is written back as the bytes it was read from.
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -15,10 +18,8 @@ struct PrinterRow {
     QString versionKey;
 };
 
-// The file's lines, skipping those blank after trimming; other lines are kept untrimmed. The
-// file is read as UTF-8; a file that is not valid UTF-8 was written by an older program in the
-// legacy 8-bit code page and is read as Latin-1, which maps every byte to a character, so no
-// line is lost or cut. A missing or unreadable file gives an empty list.
+// The file's lines, skipping those blank after trimming; other lines are kept untrimmed. A
+// missing or unreadable file gives an empty list.
 QStringList ReadTextLines(const QString &path);
 // The pieces between separators, the last included (empty when text ends with sep).
 QStringList SplitText(const QString &text, const QString &sep);
@@ -30,24 +31,37 @@ QString FormatPrinterRow(const PrinterRow &row);
 // The row a new list starts with: the model on "USB", empty notes and version key.
 PrinterRow DefaultPrinterRow(const QString &model);
 
-// AppFilesPath + "PrinterList.txt" when that folder is writable (build tree, portable
-// install), else the same relative name under the per-user data folder.
+// The list the program uses: SeedUserFile("PrinterList.txt"), so an installed program whose
+// folder the user cannot write starts the user's own list from the one it ships.
 QString PrinterListPath();
 
-// The rows of the file. When it is missing or has no non-blank line, the file is written with
-// the default row for defaultModel ("Jasper", the library's generic model, when that is empty)
-// and that row is returned even if the write fails.
-QList<PrinterRow> LoadPrinterRows(const QString &path, const QString &defaultModel);
+enum class PrinterListProblem {
+    None,
+    Unreadable, // the file exists and could not be read; it was left as it is
+    NotSaved,   // the file had no row and the default row could not be written
+};
 
-// Replaces the file with the rows (one empty line first when leadingEmptyLine). False when the
-// file could not be written; the previous file is then unchanged.
-bool SavePrinterRows(const QString &path, const QList<PrinterRow> &rows, bool leadingEmptyLine);
-// Replaces the file with exactly these lines.
-bool SavePrinterLines(const QString &path, const QStringList &lines);
+struct LoadedPrinterList {
+    QList<PrinterRow> rows;
+    PrinterListProblem problem = PrinterListProblem::None;
+};
+
+// The rows of the file. When it is missing or has no non-blank line, the file is written with
+// the default row for defaultModel ("Jasper", the library's generic model, when that is
+// empty). A file that cannot be read is never replaced: the default row is then shown only.
+LoadedPrinterList LoadPrinterRows(const QString &path, const QString &defaultModel);
+
+// Each change below is false when the file could not be read or written, or has no such row;
+// the file is then unchanged. index counts the non-blank lines.
 // Appends a row, keeping every existing line (blank ones included) as it was.
 bool AppendPrinterRow(const QString &path, const PrinterRow &row);
-// Replaces the index-th non-blank line and rewrites the file from the non-blank lines. False
-// when there is no such line or the write fails.
+// Replaces the index-th non-blank line and rewrites the file from the non-blank lines.
 bool ReplacePrinterRow(const QString &path, int index, const PrinterRow &row);
+// Removes the index-th non-blank line and rewrites the file as deleting always has: one
+// empty line, then the other non-blank lines.
+bool DeletePrinterRow(const QString &path, int index);
+// Replaces the descriptor of the index-th non-blank line (LineWithDescriptor) and rewrites the
+// file from the non-blank lines.
+bool SetPrinterRowDescriptor(const QString &path, int index, const QString &descriptor);
 // The line with its third "|"-piece replaced by descriptor; every other piece kept as it was.
 QString LineWithDescriptor(const QString &line, const QString &descriptor);

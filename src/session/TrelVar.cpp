@@ -47,8 +47,9 @@ void TTrelVar::EnsureSysPmFile() const
 {
     if (SysPmFile.isEmpty() || QFileInfo::exists(SysPmFile))
         return;
+    // NewOnly: a file another process made in between is never emptied.
     QFile file(SysPmFile);
-    file.open(QIODevice::WriteOnly);
+    file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
 }
 
 bool TTrelVar::WriteSysPm(const QString &section, const QString &key, const QString &value) const
@@ -65,7 +66,13 @@ QString TTrelVar::ReadSysPm(const QString &section, const QString &key) const
 
 void TTrelVar::LoadToolLang()
 {
-    if (QFileInfo::exists(SysPmFile) && !IniFile::load(SysPmFile).hasKey(SysPmSection, ToolLangKey))
-        IniWriteString(SysPmFile, SysPmSection, ToolLangKey, QString());
+    if (QFileInfo::exists(SysPmFile)) {
+        IniUpdate(SysPmFile, [this](IniFile &ini) {
+            if (ini.hasKey(SysPmSection, ToolLangKey))
+                return false;
+            ini.setValue(SysPmSection, ToolLangKey, QString());
+            return true;
+        });
+    }
     ToolLang = IniReadString(SysPmFile, SysPmSection, ToolLangKey);
 }

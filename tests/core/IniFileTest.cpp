@@ -1,4 +1,6 @@
+#include "core/CodePage.h"
 #include "core/IniFile.h"
+#include "support/ChildProcess.h"
 #include <QFile>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -71,8 +73,7 @@ TEST(IniFile, SetValueKeepsCommentsAndOrder)
     ini.setValue("a", "X", "9");
     ini.setValue("A", "z", "new, with comma");
     ini.setValue("C", "k", "v");
-    EXPECT_EQ(ini.serialize(),
-              "; top\r\n[A]\r\nx=9\r\nz=new, with comma\r\n; about B\r\n\r\n[B]\r\ny=2\r\n[C]\r\nk=v\r\n");
+    EXPECT_EQ(ini.serialize(), "; top\n[A]\nx=9\nz=new, with comma\n; about B\n\n[B]\ny=2\n[C]\nk=v\n");
 }
 
 TEST(IniFile, WriteStringCreatesFileAndReadsBack)
@@ -86,17 +87,89 @@ TEST(IniFile, WriteStringCreatesFileAndReadsBack)
     EXPECT_EQ(IniReadString(path, "SysPm", "Missing", "fallback"), "fallback");
 }
 
-TEST(IniFile, Utf16FileRewrittenAsUtf8WithItsValues)
+QByteArray ReadAll(const QString &path)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("lang.ini");
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void WriteAll(const QString &path, const QByteArray &bytes)
+{
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(utf16le("[1033]\r\n_OK=OK\r\n"));
-    file.close();
-    ASSERT_TRUE(IniWriteString(path, "1033", "_Cancel", "Cancel"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), "[1033]\r\n_OK=OK\r\n_Cancel=Cancel\r\n");
+    file.write(bytes);
+}
+
+// A write changes its own line and nothing else: lines an older program wrote in its code
+// page, comments after a section header, spacing and line breaks stay byte for byte, and
+// the file keeps the encoding it came in.
+TEST(IniFile, WriteKeepsEveryLineItDoesNotChange)
+{
+    const QString kueche = QString::fromUtf8("K\xC3\xBC" "che");
+    const QByteArray codePage = EncodeToCodePage(QString::fromUtf8("J\xC3\xBCrgen"), SystemCodePageName());
+    struct Case {
+        const char *name;
+        QByteArray before;
+        QString section, key, value;
+        QByteArray after;
+    };
+    const std::vector<Case> cases = {
+        {"legacy key untouched, new key in the code page", "[Users]\r\n" + codePage + " = 1\r\n", "Users", kueche, "2",
+         "[Users]\r\n" + codePage + " = 1\r\n" + EncodeToCodePage(kueche, SystemCodePageName()) + "=2\r\n"},
+        {"legacy value read and changed in the code page", "[S]\r\nname=" + codePage + "\r\nx = 1\r\n", "S", "x", kueche,
+         "[S]\r\nname=" + codePage + "\r\nx=" + EncodeToCodePage(kueche, SystemCodePageName()) + "\r\n"},
+        {"comment after a section header kept", "[SysPm] ; per-user settings\nToolLang=1033\n", "SysPm", "ToolLang",
+         "2052", "[SysPm] ; per-user settings\nToolLang=2052\n"},
+        {"utf-16 stays utf-16", utf16le("[1033]\r\n_OK=OK\r\n"), "1033", "_Cancel", "Cancel",
+         utf16le("[1033]\r\n_OK=OK\r\n_Cancel=Cancel\r\n")},
+        {"utf-8 byte-order mark kept", "\xEF\xBB\xBF[S]\r\n", "S", "k", kueche,
+         "\xEF\xBB\xBF[S]\r\nk=" + kueche.toUtf8() + "\r\n"},
+        {"last line without break", "[S]\r\na=1", "T", "b", "2", "[S]\r\na=1\r\n[T]\r\nb=2\r\n"},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath("settings.ini");
+    for (const Case &c : cases) {
+        WriteAll(path, c.before);
+        ASSERT_TRUE(IniWriteString(path, c.section, c.key, c.value)) << c.name;
+        EXPECT_EQ(ReadAll(path).toHex(' '), c.after.toHex(' ')) << c.name;
+        EXPECT_EQ(IniReadString(path, c.section, c.key), c.value) << c.name;
+    }
+    WriteAll(path, "[Users]\r\n" + codePage + "=1\r\n");
+    EXPECT_EQ(IniFile::load(path).keys("Users"), QStringList{QString::fromUtf8("J\xC3\xBCrgen")});
+}
+
+// Two programs writing one settings file at once both keep their values.
+TEST(IniFile, TwoWritersKeepEveryValue)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("PrtConfig_SysPm.ini");
+    const auto writer = [&](const QString &prefix) {
+        return StartChild([&] {
+            for (int i = 0; i < 100; ++i)
+                ASSERT_TRUE(IniWriteString(path, "SysPm", prefix + QString::number(i), QString::number(i)));
+        });
+    };
+    const pid_t first = writer("a");
+    const pid_t second = writer("b");
+    EXPECT_EQ(WaitChild(first), 0);
+    EXPECT_EQ(WaitChild(second), 0);
+    EXPECT_EQ(IniFile::load(path).keys("SysPm").size(), 200);
+}
+
+// A write that cannot reach the disk fails and leaves the file as it was.
+TEST(IniFile, FullDiskKeepsTheOldFile)
+{
+    const QByteArray before = "[SysPm]\r\nToolLang=1033\r\n";
+    const int child = RunOnFullDisk([&](const QString &folder) { WriteAll(folder + "/PrtConfig_SysPm.ini", before); },
+                                    [&](const QString &folder) {
+                                        const QString path = folder + "/PrtConfig_SysPm.ini";
+                                        EXPECT_FALSE(IniWriteString(path, "SysPm", "ToolLang", "2052"));
+                                        EXPECT_EQ(ReadAll(path), before);
+                                        EXPECT_FALSE(IniWriteString(folder + "/new.ini", "S", "k", "v"));
+                                    });
+    if (child == ChildSkipped)
+        GTEST_SKIP() << "no private mount namespace (needs root)";
+    EXPECT_EQ(child, 0);
 }
 
 TEST(IniFile, MissingFileReadsEmpty)

@@ -17,6 +17,7 @@
 #include <QScrollBar>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -61,6 +62,10 @@ protected:
     void open(const QByteArray &printerList)
     {
         writeFile("PrinterList.txt", printerList);
+        start();
+    }
+    void start()
+    {
         const CommandLine commandLine = ParseCommandLine({"/opt/trel", "-EN"});
         StartUpRoutine(commandLine);
         CreateGlobalObjects(commandLine);
@@ -249,7 +254,7 @@ TEST_F(MainWindow, DeleteAsksThenRewritesWithALeadingEmptyLine)
     EXPECT_EQ(child<QTreeWidget>("lvPrinterList")->topLevelItemCount(), 3);
     messages->answer(true);
     child("btnDeletePrinter")->click();
-    EXPECT_EQ(fileText(), "\r\nOak100|USB|USB||\r\nWren|USB|USB||\r\n");
+    EXPECT_EQ(fileText(), "\nOak100|USB|USB\nWren|USB|USB\n") << "rows nobody changed are kept as they were";
     EXPECT_EQ(window->selectedModel().defName, "Wren") << "the row that moved up is selected";
     messages->answer(true);
     child("btnDeletePrinter")->click();
@@ -276,6 +281,28 @@ TEST_F(MainWindow, LanguageChooserStoresAndAppliesTheChoice)
     child("btnGetToolLangOrOther")->click();
     EXPECT_EQ(chooser->currentIndex(), 0) << "reading selects the stored language";
     EXPECT_EQ(LangID, "2052");
+}
+
+TEST_F(MainWindow, UnreadableListSaysSoAndIsLeftAlone)
+{
+    // A folder in the list's place: it can be neither read nor replaced.
+    ASSERT_TRUE(QDir().mkpath(AppFilesPath + "PrinterList.txt"));
+    start();
+    EXPECT_EQ(child<QTreeWidget>("lvPrinterList")->topLevelItemCount(), 1);
+    EXPECT_EQ(messages->count(MessageKind::Error), 1);
+    EXPECT_TRUE(QFileInfo(AppFilesPath + "PrinterList.txt").isDir());
+}
+
+TEST_F(MainWindow, LanguageThatCannotBeStoredSaysSo)
+{
+    writeFile("Option.ini", "[Option]\nToolType=Label\nOemCo=Label_Neutral_OfAllA\n");
+    open("Oak100|USB|USB\n");
+    // A folder in the settings file's place: it can be neither read nor replaced.
+    ASSERT_TRUE(QFile::remove(TrelVar->SysPmFile));
+    ASSERT_TRUE(QDir().mkpath(TrelVar->SysPmFile));
+    child<QComboBox>("cmbToolLang")->setCurrentIndex(0);
+    child("btnSetToolLangOrOther")->click();
+    EXPECT_EQ(messages->count(MessageKind::Error), 1);
 }
 
 TEST_F(MainWindow, DeveloperModeAddsTheMoreMenuAndAnEmptyAdvancedSlot)

@@ -1,6 +1,7 @@
 #include "session/TrelVar.h"
 #include "core/IniFile.h"
 #include "core/mdlGlobal.h"
+#include "support/ChildProcess.h"
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -58,9 +59,30 @@ TEST_F(TrelVarSettings, KeyMissingFromAnExistingSectionIsAdded)
     writeSysPm("[SysPm]\nOther=1\n");
     TTrelVar trel;
     trel.SetUserDataFolder(dir.path() + "/");
-    EXPECT_EQ(sysPmBytes(), "[SysPm]\r\nOther=1\r\nToolLang=\r\n");
+    EXPECT_EQ(sysPmBytes(), "[SysPm]\nOther=1\nToolLang=\n");
     EXPECT_TRUE(trel.WriteSysPm("SysPm", "ToolLang", "1033"));
     EXPECT_EQ(trel.ReadSysPm("SysPm", "ToolLang"), "1033");
+}
+
+// The language the user chose is refused, not lost, when the disk is full.
+TEST_F(TrelVarSettings, FullDiskKeepsTheStoredSettings)
+{
+    const QByteArray stored = "[SysPm]\r\nToolLang=1033\r\n";
+    const int child = RunOnFullDisk(
+        [&](const QString &disk) {
+            QFile file(disk + "/PrtConfig_SysPm.ini");
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(stored);
+        },
+        [&](const QString &disk) {
+            TTrelVar trel;
+            trel.SetUserDataFolder(disk + "/");
+            EXPECT_FALSE(trel.WriteSysPm("SysPm", "ToolLang", "2052"));
+            EXPECT_EQ(trel.ReadSysPm("SysPm", "ToolLang"), "1033");
+        });
+    if (child == ChildSkipped)
+        GTEST_SKIP() << "no private mount namespace (needs root)";
+    EXPECT_EQ(child, 0);
 }
 
 TEST_F(TrelVarSettings, NeutralEditionUsesTheTrelUtilityFolder)

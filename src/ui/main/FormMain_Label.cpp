@@ -577,7 +577,9 @@ void T_frmMain_Label::captionControls()
 void T_frmMain_Label::LoadPrinterList()
 {
     const QString defaultModel = companyModels_.isEmpty() ? QString() : companyModels_.first();
-    rows_ = LoadPrinterRows(PrinterListPath(), defaultModel);
+    const QString path = PrinterListPath();
+    const LoadedPrinterList list = LoadPrinterRows(path, defaultModel);
+    rows_ = list.rows;
     {
         const QSignalBlocker blocker(lvPrinterList_);
         lvPrinterList_->clear();
@@ -588,6 +590,10 @@ void T_frmMain_Label::LoadPrinterList()
     fitListColumns();
     selectRow(std::clamp(rememberedRow_, 0, int(rows_.size()) - 1));
     lvPrinterListClick();
+    if (list.problem == PrinterListProblem::Unreadable)
+        ShowError(LangText(QStringLiteral("FormMain_Label_MSGReadListFailed")) + path);
+    else if (list.problem == PrinterListProblem::NotSaved)
+        ShowError(LangText(QStringLiteral("FormMain_Label_MSGSaveListFailed")));
 }
 
 // Each column is as wide as its widest text, and never narrower than its design width.
@@ -718,12 +724,7 @@ void T_frmMain_Label::btnIPMessageClick()
     const std::optional<QString> address = AskDiscoveredAddress(this);
     if (!address)
         return;
-    const QString path = PrinterListPath();
-    QStringList lines = ReadTextLines(path);
-    if (rememberedRow_ >= lines.size() || lines.at(rememberedRow_).isEmpty())
-        return;
-    lines[rememberedRow_] = LineWithDescriptor(lines.at(rememberedRow_), QStringLiteral("NET,") + *address);
-    if (!SavePrinterLines(path, lines)) {
+    if (!SetPrinterRowDescriptor(PrinterListPath(), rememberedRow_, QStringLiteral("NET,") + *address)) {
         ShowError(LangText(QStringLiteral("FormMain_Label_MSGSaveListFailed")));
         return;
     }
@@ -737,21 +738,13 @@ void T_frmMain_Label::btnDeletePrinterClick()
     if (selection.isEmpty() || !AskOkCancel(LangText(QStringLiteral("FormMain_Label_MSGDeletePrinter"))))
         return;
     const int index = lvPrinterList_->indexOfTopLevelItem(selection.first());
-    QList<PrinterRow> remaining = rows_;
-    remaining.removeAt(index);
-    // The list shown stays as it was when the file cannot be replaced, so both keep agreeing.
-    if (!SavePrinterRows(PrinterListPath(), remaining, true)) {
+    // The row goes from the file, not from the list shown, so rows another program added
+    // meanwhile stay; the list shown stays as it was when the file cannot be replaced.
+    if (!DeletePrinterRow(PrinterListPath(), index)) {
         ShowError(LangText(QStringLiteral("FormMain_Label_MSGSaveListFailed")));
         return;
     }
-    rows_ = remaining;
-    {
-        const QSignalBlocker blocker(lvPrinterList_);
-        delete lvPrinterList_->takeTopLevelItem(index);
-    }
-    selectRow(std::min(index, int(rows_.size()) - 1));
-    lvPrinterListClick();
-    enableDeleteButton();
+    reloadAndSelect(index); // the next row, or the previous one when the last was deleted
 }
 
 void T_frmMain_Label::btnConnectTestClick()
@@ -797,7 +790,8 @@ void T_frmMain_Label::btnSetToolLangOrOtherClick()
     const int index = cmbToolLang_->currentIndex();
     const QString langId = index >= 0 && index < languages_.size() ? languages_.at(index).id : QString();
     TrelVar->ToolLang = langId;
-    TrelVar->WriteSysPm(TrelVar->SysPmSection, TrelVar->ToolLangKey, langId);
+    if (!TrelVar->WriteSysPm(TrelVar->SysPmSection, TrelVar->ToolLangKey, langId))
+        ShowError(LangText(QStringLiteral("FormMain_Label_MSGSaveSettingsFailed")) + TrelVar->SysPmFile);
     applyLanguage(langId);
 }
 
