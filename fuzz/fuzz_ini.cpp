@@ -5,10 +5,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const IniFile ini = IniFile::parse(QByteArray(reinterpret_cast<const char *>(data), int(size)));
+    const QByteArray bytes(reinterpret_cast<const char *>(data), int(size));
+    const IniFile ini = IniFile::parse(bytes);
     for (const QString &section : ini.sections())
         for (const QString &key : ini.keys(section))
             (void)ini.value(section, key);
-    (void)IniFile::parse(ini.serialize());
+    // Nothing was changed, so every line goes back as the bytes it was read from.
+    if (ini.serialize() != bytes)
+        __builtin_trap();
     return 0;
 }
