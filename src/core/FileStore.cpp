@@ -20,7 +20,7 @@ void MakeFolderOf(const QString &path)
 
 } // namespace
 
-FileBytes ReadFileBytes(const QString &path)
+FileBytes ReadStoredFile(const QString &path)
 {
     QFile file(path);
     if (!file.exists())

@@ -16,7 +16,7 @@ struct FileBytes {
 
 // The whole file. Failed (not Missing) when it exists and cannot be read, so no caller takes
 // a file it could not read for an empty one and writes over it.
-FileBytes ReadFileBytes(const QString &path);
+FileBytes ReadStoredFile(const QString &path);
 
 // Replaces path with bytes, making its folder when missing. The bytes go to a temporary file
 // beside it that takes the file's place only once every byte has been written; false when

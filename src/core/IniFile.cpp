@@ -25,7 +25,7 @@ std::optional<QString> sectionName(QStringView line)
 
 std::optional<IniFile> IniFile::tryLoad(const QString &path)
 {
-    const FileBytes file = ReadFileBytes(path);
+    const FileBytes file = ReadStoredFile(path);
     if (file.outcome == ReadOutcome::Failed)
         return std::nullopt;
     return parse(file.bytes);

@@ -20,7 +20,7 @@ struct ListFile {
 // nullopt when the file exists and cannot be read; a missing file has no lines.
 std::optional<ListFile> ReadListFile(const QString &path)
 {
-    const FileBytes file = ReadFileBytes(path);
+    const FileBytes file = ReadStoredFile(path);
     if (file.outcome == ReadOutcome::Failed)
         return std::nullopt;
     ListFile list;

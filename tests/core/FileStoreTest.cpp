@@ -36,10 +36,10 @@ TEST(FileStore, FullDiskKeepsTheOldFile)
 TEST(FileStore, ReadTellsMissingFromUnreadable)
 {
     QTemporaryDir dir;
-    EXPECT_EQ(ReadFileBytes(dir.filePath("missing")).outcome, ReadOutcome::Missing);
-    EXPECT_EQ(ReadFileBytes(dir.path()).outcome, ReadOutcome::Failed) << "a folder is no file";
+    EXPECT_EQ(ReadStoredFile(dir.filePath("missing")).outcome, ReadOutcome::Missing);
+    EXPECT_EQ(ReadStoredFile(dir.path()).outcome, ReadOutcome::Failed) << "a folder is no file";
     ASSERT_TRUE(ReplaceFile(dir.filePath("sub/made.txt"), "x"));
-    const FileBytes read = ReadFileBytes(dir.filePath("sub/made.txt"));
+    const FileBytes read = ReadStoredFile(dir.filePath("sub/made.txt"));
     EXPECT_EQ(read.outcome, ReadOutcome::Read);
     EXPECT_EQ(read.bytes, "x");
 }
