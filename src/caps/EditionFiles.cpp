@@ -1,7 +1,9 @@
 #include "caps/EditionFiles.h"
 #include "caps/BuiltinModelData.h"
+#include "core/IniFile.h"
 #include "core/OemEditions.h"
 #include "core/OemRules.h"
+#include "core/UserFiles.h"
 #include "core/mdlGlobal.h"
 #include "lang/LangText.h"
 
@@ -11,7 +13,7 @@ namespace {
 
 QString readOption(const QString &key)
 {
-    return ReadFilesIni(QStringLiteral("Option.ini"), QStringLiteral("Option"), key);
+    return IniReadString(OptionIniPath(), QStringLiteral("Option"), key);
 }
 
 QString readProtocolFile(const QString &language)

@@ -27,3 +27,8 @@ QString SeedUserFile(const QString &relativeName)
         CopyWhenMissing(shipped, userPath);
     return userPath;
 }
+
+QString OptionIniPath()
+{
+    return SeedUserFile(QStringLiteral("Option.ini"));
+}

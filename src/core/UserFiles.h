@@ -11,3 +11,6 @@
 // under the file's lock. An existing per-user file is never replaced; a copy that fails leaves
 // it missing.
 QString SeedUserFile(const QString &relativeName);
+
+// SeedUserFile("Option.ini"): the edition and timing options, which the user may change.
+QString OptionIniPath();

@@ -1,6 +1,7 @@
 #include "lang/ConstLangV.h"
 
 #include "core/IniFile.h"
+#include "core/UserFiles.h"
 #include "core/mdlGlobal.h"
 
 TConstLangV *ConstLangV = nullptr;
@@ -10,8 +11,7 @@ namespace {
 // Created before Option.ini is read for the whole program, so it reads the tool type itself.
 QString ToolTypeForLanguageFile()
 {
-    const QString toolType =
-        ReadFilesIni(QStringLiteral("Option.ini"), QStringLiteral("Option"), QStringLiteral("ToolType"));
+    const QString toolType = IniReadString(OptionIniPath(), QStringLiteral("Option"), QStringLiteral("ToolType"));
     if (!toolType.isEmpty()) {
         return toolType;
     }

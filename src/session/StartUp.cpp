@@ -8,6 +8,7 @@
 #include "core/IniFile.h"
 #include "core/Messages.h"
 #include "core/Pause.h"
+#include "core/UserFiles.h"
 #include "core/mdlGlobal.h"
 #include "lang/Catalogue.h"
 #include "lang/ConstLangV.h"
@@ -34,8 +35,7 @@ void askDeveloperModes()
 
 void applyTimingOption()
 {
-    const QString mode =
-        IniReadString(AppFilesPath + QStringLiteral("Option.ini"), QStringLiteral("Timing"), QStringLiteral("Mode"));
+    const QString mode = IniReadString(OptionIniPath(), QStringLiteral("Timing"), QStringLiteral("Mode"));
     SetTimingMode(mode.compare(QLatin1String("Strict"), Qt::CaseInsensitive) == 0 ? TimingMode::Strict
                                                                                   : TimingMode::Adaptive);
 }

@@ -1,6 +1,7 @@
 // The printer list file: what is read back from the files users and older programs left, and
 // that a failed write never costs the user the list they had.
 #include "functions/PrinterList.h"
+#include "caps/EditionFiles.h"
 #include "core/CodePage.h"
 #include "core/IniFile.h"
 #include "core/UserFiles.h"
@@ -317,7 +318,10 @@ TEST(PrinterListPlace, ReadOnlyProgramFolderSeedsTheUsersFiles)
         EXPECT_EQ(loaded.rows.size(), 3);
         ASSERT_TRUE(AppendPrinterRow(list, {"Mine", "USB", "USB", "", ""}));
         EXPECT_EQ(ReadTextLines(PrinterListPath()).size(), 4); // seeded once, never again
-        EXPECT_EQ(IniReadString(SeedUserFile("Option.ini"), "Option", "ToolType"), "Label");
+        EXPECT_EQ(IniReadString(OptionIniPath(), "Option", "ToolType"), "Label");
+        ASSERT_TRUE(IniWriteString(OptionIniPath(), "Option", "ToolType", "Mobile"));
+        ReadOptionIni();
+        EXPECT_EQ(ToolType, "Mobile") << "the program reads the user's options";
         EXPECT_FALSE(QFileInfo::exists(SeedUserFile("NotShipped.ini")));
     });
     if (child == ChildSkipped)

@@ -37,6 +37,9 @@ export HOME=$work/home
 mkdir -p "$HOME"
 unset XDG_DATA_HOME XDG_CONFIG_HOME LOCALAPPDATA TREL_DEV_FOLDER
 user_data=$HOME/.local/share/TrelUtility
+# A distributor may ship a printer list; the user's first run starts from it.
+shipped=$prefix/share/trel-utility/files
+printf '\r\nOak100|USB|USB|shipped|\r\n' >"$shipped/PrinterList.txt"
 snapshot() { (cd "$prefix" && find . -printf '%p %s %T@\n' | sort); }
 installed=$(snapshot)
 bin=$prefix/bin
@@ -74,5 +77,7 @@ esac
 
 [ "$(snapshot)" = "$installed" ] || fail "the programs wrote into the installation: $(diff <(echo "$installed") <(snapshot))"
 [ -f "$user_data/PrtConfig_SysPm.ini" ] || fail "no per-user settings in $user_data"
-[ -s "$user_data/files/PrinterList.txt" ] || fail "no per-user printer list in $user_data/files"
+for name in PrinterList.txt Option.ini; do
+  cmp -s "$user_data/files/$name" "$shipped/$name" || fail "the per-user $name is not the shipped one"
+done
 echo "installed tree runs from $prefix"
