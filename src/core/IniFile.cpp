@@ -5,23 +5,45 @@
 
 namespace {
 
-bool sameName(const QString &a, const QString &b)
+bool sameName(QStringView a, QStringView b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 // "[name]" with anything after the closing bracket ignored; nullopt for any other line.
-std::optional<QString> sectionName(QStringView line)
+std::optional<QStringView> sectionName(QStringView line)
 {
     if (!line.startsWith(QLatin1Char('[')))
         return std::nullopt;
     const qsizetype close = line.indexOf(QLatin1Char(']'));
     if (close < 0)
         return std::nullopt;
-    return line.sliced(1, close - 1).trimmed().toString();
+    return line.sliced(1, close - 1).trimmed();
 }
 
 } // namespace
+
+IniFile::Line::Line(TextLine line) : text(std::move(line))
+{
+    const QStringView whole(text.text);
+    const auto keep = [&](QStringView part, qsizetype &start, qsizetype &size) {
+        start = part.isEmpty() ? 0 : part.data() - whole.data();
+        size = part.size();
+    };
+    const QStringView trimmed = whole.trimmed();
+    if (const auto name = sectionName(trimmed)) {
+        kind = Kind::Section;
+        keep(*name, nameStart, nameSize);
+        return;
+    }
+    const qsizetype equals = trimmed.indexOf(QLatin1Char('='));
+    const QStringView key = equals > 0 ? trimmed.first(equals).trimmed() : QStringView();
+    if (trimmed.startsWith(QLatin1Char(';')) || key.isEmpty())
+        return;
+    kind = Kind::Entry;
+    keep(key, nameStart, nameSize);
+    keep(trimmed.sliced(equals + 1).trimmed(), valueStart, valueSize);
+}
 
 std::optional<IniFile> IniFile::tryLoad(const QString &path)
 {
@@ -39,21 +61,10 @@ IniFile IniFile::load(const QString &path)
 IniFile IniFile::parse(const QByteArray &bytes)
 {
     IniFile ini;
-    for (const TextLine &text : TextFormat::read(bytes, ini.format_)) {
-        Line line{text};
-        const QStringView trimmed = QStringView(text.text).trimmed();
-        const qsizetype equals = trimmed.indexOf(QLatin1Char('='));
-        const QStringView key = equals > 0 ? trimmed.first(equals).trimmed() : QStringView();
-        if (const auto name = sectionName(trimmed)) {
-            line.kind = Kind::Section;
-            line.name = *name;
-        } else if (!trimmed.startsWith(QLatin1Char(';')) && !key.isEmpty()) {
-            line.kind = Kind::Entry;
-            line.name = key.toString();
-            line.value = trimmed.sliced(equals + 1).trimmed().toString();
-        }
-        ini.lines_.push_back(std::move(line));
-    }
+    QList<TextLine> lines = TextFormat::read(bytes, ini.format_);
+    ini.lines_.reserve(size_t(lines.size()));
+    for (TextLine &line : lines)
+        ini.lines_.emplace_back(std::move(line));
     return ini;
 }
 
@@ -63,7 +74,7 @@ template <typename Visit> std::optional<size_t> IniFile::scan(const QString &sec
     for (size_t index = 0; index < lines_.size(); ++index) {
         const Line &line = lines_[index];
         if (line.kind == Kind::Section)
-            inSection = sameName(line.name, section);
+            inSection = sameName(line.name(), section);
         if (visit(line, inSection))
             return index;
     }
@@ -73,7 +84,7 @@ template <typename Visit> std::optional<size_t> IniFile::scan(const QString &sec
 std::optional<size_t> IniFile::findEntry(const QString &section, const QString &key) const
 {
     return scan(section, [&](const Line &line, bool inSection) {
-        return inSection && line.kind == Kind::Entry && sameName(line.name, key);
+        return inSection && line.kind == Kind::Entry && sameName(line.name(), key);
     });
 }
 
@@ -81,15 +92,15 @@ QStringList IniFile::sections() const
 {
     QStringList names;
     for (const Line &line : lines_)
-        if (line.kind == Kind::Section && !names.contains(line.name, Qt::CaseInsensitive))
-            names << line.name;
+        if (line.kind == Kind::Section && !names.contains(line.name(), Qt::CaseInsensitive))
+            names << line.name().toString();
     return names;
 }
 
 bool IniFile::hasSection(const QString &section) const
 {
     return std::any_of(lines_.begin(), lines_.end(),
-                       [&](const Line &line) { return line.kind == Kind::Section && sameName(line.name, section); });
+                       [&](const Line &line) { return line.kind == Kind::Section && sameName(line.name(), section); });
 }
 
 bool IniFile::hasKey(const QString &section, const QString &key) const
@@ -100,15 +111,15 @@ bool IniFile::hasKey(const QString &section, const QString &key) const
 QString IniFile::value(const QString &section, const QString &key, const QString &fallback) const
 {
     const std::optional<size_t> entry = findEntry(section, key);
-    return entry ? lines_[*entry].value : fallback;
+    return entry ? lines_[*entry].value().toString() : fallback;
 }
 
 QStringList IniFile::keys(const QString &section) const
 {
     QStringList names;
     scan(section, [&](const Line &line, bool inSection) {
-        if (inSection && line.kind == Kind::Entry && !names.contains(line.name, Qt::CaseInsensitive))
-            names << line.name;
+        if (inSection && line.kind == Kind::Entry && !names.contains(line.name(), Qt::CaseInsensitive))
+            names << line.name().toString();
         return false;
     });
     return names;
@@ -116,11 +127,11 @@ QStringList IniFile::keys(const QString &section) const
 
 IniFile::Line IniFile::entryLine(const QString &key, const QString &value) const
 {
-    return {format_.line(key + QLatin1Char('=') + value), Kind::Entry, key, value};
+    return Line(format_.line(key + QLatin1Char('=') + value));
 }
 
-// In the first section of that name (setValue makes one first): after its last entry, so comments and blank lines that
-// close it stay below; right after its header when it has no entry.
+// In the first section of that name (there is one): after its last entry, so comments and
+// blank lines that close it stay below; right after its header when it has no entry.
 size_t IniFile::newKeyPosition(const QString &section) const
 {
     std::optional<size_t> header, lastEntry;
@@ -129,7 +140,7 @@ size_t IniFile::newKeyPosition(const QString &section) const
         if (line.kind == Kind::Section) {
             if (header)
                 break;
-            if (sameName(line.name, section))
+            if (sameName(line.name(), section))
                 header = index;
         } else if (header && line.kind == Kind::Entry) {
             lastEntry = index;
@@ -141,11 +152,14 @@ size_t IniFile::newKeyPosition(const QString &section) const
 void IniFile::setValue(const QString &section, const QString &key, const QString &value)
 {
     if (const std::optional<size_t> entry = findEntry(section, key)) {
-        lines_[*entry] = entryLine(lines_[*entry].name, value);
+        lines_[*entry] = entryLine(lines_[*entry].name().toString(), value);
         return;
     }
-    if (!hasSection(section))
-        lines_.push_back({format_.line(QLatin1Char('[') + section + QLatin1Char(']')), Kind::Section, section, {}});
+    if (!hasSection(section)) {
+        lines_.emplace_back(format_.line(QLatin1Char('[') + section + QLatin1Char(']')));
+        lines_.push_back(entryLine(key, value));
+        return;
+    }
     lines_.insert(lines_.begin() + qsizetype(newKeyPosition(section)), entryLine(key, value));
 }
 

@@ -39,11 +39,16 @@ public:
 
 private:
     enum class Kind { Other, Section, Entry };
-    // One line of the file; name is a section's or an entry's, value an entry's.
+    // One line of the file; name is a section's or an entry's, value an entry's. Both are
+    // kept as places in the line's text, so reading a file makes one string per line.
     struct Line {
         TextLine text;
         Kind kind = Kind::Other;
-        QString name, value;
+        qsizetype nameStart = 0, nameSize = 0, valueStart = 0, valueSize = 0;
+
+        explicit Line(TextLine line);
+        QStringView name() const { return QStringView(text.text).sliced(nameStart, nameSize); }
+        QStringView value() const { return QStringView(text.text).sliced(valueStart, valueSize); }
     };
     // Calls visit(line, inSection) for every line of the file, saying whether it lies in a
     // section named section; stops when visit returns true and gives that line's index.

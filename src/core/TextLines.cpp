@@ -44,15 +44,15 @@ qsizetype FindUnit(const QByteArray &bytes, qsizetype from, const QByteArray &un
 }
 
 // A line of a file without byte-order mark; neededCodePage is set when it is not UTF-8.
-QString DecodeEightBit(const QByteArray &bytes, bool &neededCodePage)
+QString DecodeEightBit(QByteArrayView bytes, bool &neededCodePage)
 {
-    if (QByteArrayView(bytes).isValidUtf8())
+    if (bytes.isValidUtf8())
         return QString::fromUtf8(bytes);
     neededCodePage = true;
-    return DecodeFromCodePage(bytes, SystemCodePageName());
+    return DecodeFromCodePage(bytes.toByteArray(), SystemCodePageName());
 }
 
-QString DecodeLine(const QByteArray &bytes, Encoding encoding, bool &neededCodePage)
+QString DecodeLine(QByteArrayView bytes, Encoding encoding, bool &neededCodePage)
 {
     switch (encoding) {
     case Encoding::Utf16LE:
@@ -83,21 +83,22 @@ QList<TextLine> TextFormat::read(const QByteArray &bytes, TextFormat &formatOut)
     for (qsizetype start = format.byteOrderMark_.size(); start < bytes.size();) {
         const qsizetype found = FindUnit(bytes, start, newline);
         const qsizetype end = found < 0 ? bytes.size() : found;
-        TextLine line{{}, bytes.sliced(start, end - start), found < 0 ? QByteArray() : newline};
-        if (line.bytes.endsWith(carriageReturn)) {
-            line.bytes.chop(carriageReturn.size());
-            line.lineBreak.prepend(carriageReturn);
+        TextLine line{{}, bytes, start, end - start, found < 0 ? 0 : newline.size()};
+        if (line.bytes().endsWith(carriageReturn)) {
+            line.size -= carriageReturn.size();
+            line.breakSize += carriageReturn.size();
         }
-        line.text = DecodeLine(line.bytes, format.encoding_, neededCodePage);
-        lines.append(line);
+        line.text = DecodeLine(line.bytes(), format.encoding_, neededCodePage);
+        lines.append(std::move(line));
         start = found < 0 ? bytes.size() : found + newline.size();
     }
     if (neededCodePage && format.byteOrderMark_.isEmpty()) {
         format.encoding_ = Encoding::CodePage;
         format.codePage_ = SystemCodePageName();
     }
-    format.lineBreak_ = !lines.isEmpty() && !lines.first().lineBreak.isEmpty() ? lines.first().lineBreak
-                                                                               : carriageReturn + newline;
+    format.lineBreak_ = !lines.isEmpty() && !lines.first().lineBreak().isEmpty()
+                            ? lines.first().lineBreak().toByteArray()
+                            : carriageReturn + newline;
     formatOut = format;
     return lines;
 }
@@ -124,7 +125,8 @@ QByteArray TextFormat::encode(const QString &text) const
 
 TextLine TextFormat::line(const QString &text) const
 {
-    return {text, encode(text), lineBreak_};
+    const QByteArray encoded = encode(text);
+    return {text, encoded + lineBreak_, 0, encoded.size(), lineBreak_.size()};
 }
 
 QByteArray TextFormat::join(const QList<TextLine> &lines) const
@@ -132,9 +134,9 @@ QByteArray TextFormat::join(const QList<TextLine> &lines) const
     QByteArray bytes = byteOrderMark_;
     for (qsizetype index = 0; index < lines.size(); ++index) {
         const TextLine &line = lines.at(index);
-        const bool needsBreak = line.lineBreak.isEmpty() && index + 1 < lines.size();
-        bytes += line.bytes;
-        bytes += needsBreak ? lineBreak_ : line.lineBreak;
+        const bool needsBreak = line.breakSize == 0 && index + 1 < lines.size();
+        bytes.append(line.bytes());
+        bytes.append(needsBreak ? QByteArrayView(lineBreak_) : line.lineBreak());
     }
     return bytes;
 }

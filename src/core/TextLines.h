@@ -6,13 +6,21 @@
 // system 8-bit code page (what older programs wrote), so one odd line never changes how the
 // others read. Lines end with LF or CR LF; the last one may have no line break.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 
+// A line keeps where its stored bytes lie in one buffer (for a line read from a file, the
+// file itself, which all its lines share), so reading a file copies no line's bytes.
 struct TextLine {
-    QString text;         // without the line break
-    QByteArray bytes;     // the text as stored, without the line break
-    QByteArray lineBreak; // as stored; empty for a last line without one
+    QString text; // without the line break
+    QByteArray buffer;
+    qsizetype start = 0, size = 0, breakSize = 0; // the stored text, then its line break, in buffer
+
+    // The text as stored, without the line break.
+    QByteArrayView bytes() const { return QByteArrayView(buffer).sliced(start, size); }
+    // As stored; empty for a last line without one.
+    QByteArrayView lineBreak() const { return QByteArrayView(buffer).sliced(start + size, breakSize); }
 };
 
 // How one file writes its lines: its byte-order mark, its encoding and its line break.
