@@ -218,6 +218,7 @@ const QStringList &CatalogueKeys()
 void LoadCatalogue()
 {
     QHash<QString, QString> &texts = catalogueTexts();
+    const FilesIniBatch batch;
     for (const QString &key : CatalogueKeys())
         texts.insert(key, LangLibText(LangIniFile, LangID, key));
 }

@@ -4,11 +4,30 @@
 #include "core/mdlGlobal.h"
 #include "lang/LangLib.h"
 
+#include <QHash>
+#include <memory>
 #include <utility>
 
 namespace {
 
 CapabilityOverride capabilityOverride;
+
+// The files read by the batches open on this thread; empty when none is open.
+struct OpenBatches {
+    int depth = 0;
+    QHash<QString, std::shared_ptr<const IniFile>> files;
+};
+thread_local OpenBatches openBatches;
+
+std::shared_ptr<const IniFile> LoadFilesIni(const QString &path)
+{
+    if (openBatches.depth == 0)
+        return std::make_shared<const IniFile>(IniFile::load(path));
+    std::shared_ptr<const IniFile> &file = openBatches.files[path];
+    if (!file)
+        file = std::make_shared<const IniFile>(IniFile::load(path));
+    return file;
+}
 
 bool SameName(const QString &a, const QString &b)
 {
@@ -100,10 +119,21 @@ QString OverrideValue(const QString &fileName, const QString &section, const QSt
 
 } // namespace
 
+FilesIniBatch::FilesIniBatch()
+{
+    ++openBatches.depth;
+}
+
+FilesIniBatch::~FilesIniBatch()
+{
+    if (--openBatches.depth == 0)
+        openBatches.files.clear();
+}
+
 QString ReadFilesIni(const QString &fileName, const QString &section, const QString &key)
 {
-    const IniFile ini = IniFile::load(AppFilesPath + fileName);
-    const QString value = ini.value(section, EffectiveKey(ini, fileName, section, key));
+    const std::shared_ptr<const IniFile> ini = LoadFilesIni(AppFilesPath + fileName);
+    const QString value = ini->value(section, EffectiveKey(*ini, fileName, section, key));
     return OverrideValue(fileName, section, key, value);
 }
 

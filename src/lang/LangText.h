@@ -7,6 +7,17 @@
 // Reads one value of AppFilesPath + fileName, with the edition override and the per-file
 // override steps.
 QString ReadFilesIni(const QString &fileName, const QString &section, const QString &key);
+// While one lives, ReadFilesIni on its thread parses each file once and answers every later
+// key from that reading, so texts read together (the catalogue, the shared texts) cost one
+// parse of the language file instead of one per key. Outside a batch every read opens the
+// file again, so edits are seen at once.
+class FilesIniBatch {
+public:
+    FilesIniBatch();
+    ~FilesIniBatch();
+    FilesIniBatch(const FilesIniBatch &) = delete;
+    FilesIniBatch &operator=(const FilesIniBatch &) = delete;
+};
 // The text of a language key in the current language; empty when missing.
 QString LangText(const QString &key);
 // The run-time text library's text when it provides LangReadIni, else ReadFilesIni.

@@ -89,6 +89,7 @@ const QStringList &SharedTextKeys()
 void LoadSharedTexts()
 {
     QHash<QString, QString> texts;
+    const FilesIniBatch batch;
     for (const QString &key : SharedTextKeys()) {
         texts.insert(key, LangText(key));
     }
