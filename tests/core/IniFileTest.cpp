@@ -1,10 +1,11 @@
-#include "core/CodePage.h"
 #include "core/IniFile.h"
+#include "core/CodePage.h"
 #include "support/ChildProcess.h"
 #include <QFile>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -105,7 +106,8 @@ void WriteAll(const QString &path, const QByteArray &bytes)
 // the file keeps the encoding it came in.
 TEST(IniFile, WriteKeepsEveryLineItDoesNotChange)
 {
-    const QString kueche = QString::fromUtf8("K\xC3\xBC" "che");
+    const QString kueche = QString::fromUtf8("K\xC3\xBC"
+                                             "che");
     const QByteArray codePage = EncodeToCodePage(QString::fromUtf8("J\xC3\xBCrgen"), SystemCodePageName());
     struct Case {
         const char *name;
@@ -116,8 +118,8 @@ TEST(IniFile, WriteKeepsEveryLineItDoesNotChange)
     const std::vector<Case> cases = {
         {"legacy key untouched, new key in the code page", "[Users]\r\n" + codePage + " = 1\r\n", "Users", kueche, "2",
          "[Users]\r\n" + codePage + " = 1\r\n" + EncodeToCodePage(kueche, SystemCodePageName()) + "=2\r\n"},
-        {"legacy value read and changed in the code page", "[S]\r\nname=" + codePage + "\r\nx = 1\r\n", "S", "x", kueche,
-         "[S]\r\nname=" + codePage + "\r\nx=" + EncodeToCodePage(kueche, SystemCodePageName()) + "\r\n"},
+        {"legacy value read and changed in the code page", "[S]\r\nname=" + codePage + "\r\nx = 1\r\n", "S", "x",
+         kueche, "[S]\r\nname=" + codePage + "\r\nx=" + EncodeToCodePage(kueche, SystemCodePageName()) + "\r\n"},
         {"comment after a section header kept", "[SysPm] ; per-user settings\nToolLang=1033\n", "SysPm", "ToolLang",
          "2052", "[SysPm] ; per-user settings\nToolLang=2052\n"},
         {"utf-16 stays utf-16", utf16le("[1033]\r\n_OK=OK\r\n"), "1033", "_Cancel", "Cancel",
@@ -178,20 +180,22 @@ TEST(IniFile, MissingFileReadsEmpty)
     EXPECT_EQ(IniReadString("/nonexistent/folder/x.ini", "S", "k"), "");
 }
 
+// A settings file its user cannot read (while the folder lets them replace it) is never
+// taken for an empty one and written over.
 TEST(IniFile, UnreadableFileIsNeverReplaced)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("locked.ini");
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("[S]\nkeep=1\n");
-    file.close();
-    file.setPermissions(QFileDevice::WriteOwner);
-    if (file.open(QIODevice::ReadOnly))
-        GTEST_SKIP() << "running with rights that read any file";
-    EXPECT_FALSE(IniWriteString(path, "S", "new", "2"));
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    EXPECT_EQ(IniReadString(path, "S", "keep"), "1");
+    WriteAll(path, "[S]\nkeep=1\n");
+    ASSERT_EQ(chmod(QFile::encodeName(path).constData(), S_IWUSR), 0);
+    ASSERT_EQ(chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+    EXPECT_EQ(RunInChild([&] {
+                  ASSERT_TRUE(DropRootRights());
+                  EXPECT_FALSE(IniFile::tryLoad(path).has_value());
+                  EXPECT_FALSE(IniWriteString(path, "S", "new", "2"));
+              }),
+              0);
+    EXPECT_EQ(ReadAll(path), QByteArray("[S]\nkeep=1\n"));
 }
 
 } // namespace
