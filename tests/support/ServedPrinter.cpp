@@ -1,10 +1,11 @@
 #include "support/ServedPrinter.h"
 #include "comm/mdlPrinterLib.h"
 #include "core/mdlGlobal.h"
+#include "paths/TestPaths.h"
 
 sim::Profile ShippedSimProfile(const QString &model)
 {
-    const QString path = QStringLiteral(TREL_SOURCE_DIR "/sim/profiles/%1.ini").arg(model);
+    const QString path = TrelSourceDir() + QStringLiteral("/sim/profiles/%1.ini").arg(model);
     return sim::Profile::fromFile(path).value_or(sim::Profile::defaultFor(model));
 }
 
