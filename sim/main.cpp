@@ -1,6 +1,7 @@
 // trel-sim: virtual printers for tests, benchmarks, demos and work without hardware.
 // Runs until SIGINT or SIGTERM.
 #include "lib/CommandLine.h"
+#include "lib/DiscoveryResponder.h"
 #include "lib/Profile.h"
 #include "lib/SimPrinter.h"
 
@@ -17,6 +18,7 @@ constexpr int ExitUsage = 64;
 constexpr int ExitUnavailable = 69;
 
 using Printers = std::vector<std::unique_ptr<sim::SimPrinter>>;
+using Responders = std::vector<std::unique_ptr<sim::DiscoveryResponder>>;
 
 void say(const QString &line, FILE *stream = stdout)
 {
@@ -46,7 +48,8 @@ std::unique_ptr<sim::SimPrinter> makePrinter(const std::vector<sim::Profile> &pr
 }
 
 // Opens every listener and terminal; false (after saying why) when one fails.
-bool startPrinters(const std::vector<sim::Profile> &profiles, const sim::SimOptions &options, Printers &printers)
+bool startPrinters(const std::vector<sim::Profile> &profiles, const sim::SimOptions &options, Printers &printers,
+                   Responders &responders)
 {
     for (const sim::Listener &listener : options.listeners) {
         auto printer = makePrinter(profiles, listener.model, options);
@@ -59,6 +62,14 @@ bool startPrinters(const std::vector<sim::Profile> &profiles, const sim::SimOpti
             return false;
         }
         say(QStringLiteral("listening %1 %2:%3").arg(printer->model(), printer->address()).arg(printer->port()));
+        if (options.discoveryPort != 0) {
+            auto responder = std::make_unique<sim::DiscoveryResponder>();
+            if (!responder->start(printer->address(), options.discoveryPort, printer->model())) {
+                say(QStringLiteral("trel-sim: %1").arg(responder->errorString()), stderr);
+                return false;
+            }
+            responders.push_back(std::move(responder));
+        }
         printers.push_back(std::move(printer));
     }
     for (const QString &model : options.ptyModels) {
@@ -108,10 +119,13 @@ int main(int argc, char **argv)
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     Printers printers;
-    if (!startPrinters(profiles, parsed.options, printers))
+    Responders responders;
+    if (!startPrinters(profiles, parsed.options, printers, responders))
         return ExitUnavailable;
     int signal = 0;
     sigwait(&stopSignals, &signal);
+    for (auto &responder : responders)
+        responder->stop();
     for (auto &printer : printers)
         printer->stop();
     return 0;

@@ -68,6 +68,10 @@ QString applyOption(SimOptions &options, const QString &name, const QString &val
             options.latencyMs = *number;
         else if (name == QLatin1String("--speed"))
             options.bytesPerSecond = *number;
+        else if (name == QLatin1String("--discovery-port") && *number <= 65535)
+            options.discoveryPort = static_cast<quint16>(*number);
+        else if (name == QLatin1String("--discovery-port"))
+            return QStringLiteral("--discovery-port wants a port number, not \"%1\"").arg(value);
         else
             options.splitPauseMs = *number;
     }
@@ -77,7 +81,7 @@ QString applyOption(SimOptions &options, const QString &name, const QString &val
 const QStringList OptionsWithValue = {
     QStringLiteral("--profile"), QStringLiteral("--printer"),     QStringLiteral("--pty"),
     QStringLiteral("--log"),     QStringLiteral("--fault"),       QStringLiteral("--latency"),
-    QStringLiteral("--speed"),   QStringLiteral("--split-pause"),
+    QStringLiteral("--speed"),   QStringLiteral("--split-pause"), QStringLiteral("--discovery-port"),
 };
 
 } // namespace
@@ -106,7 +110,7 @@ QString usageText()
 {
     return QStringLiteral("usage: trel-sim [--profile FILE]... [--printer MODEL@ADDR:PORT]... [--pty MODEL]...\n"
                           "                [--latency MS] [--speed BYTES_PER_S] [--split-pause MS] [--log FILE]\n"
-                          "                [--fault NAME[=N]]...\n"
+                          "                [--fault NAME[=N]]... [--discovery-port PORT]\n"
                           "  --profile FILE      printer profile (INI); --printer and --pty pick it by its Model=\n"
                           "  --printer M@A:P     listen for model M on IPv4 address A, port P (0: a free port)\n"
                           "  --pty MODEL         serve model MODEL on a new pseudo-terminal\n"
@@ -115,9 +119,11 @@ QString usageText()
                           "  --split-pause MS    pause inside a split reply (default %1)\n"
                           "  --log FILE          append every received chunk in hex\n"
                           "  --fault NAME[=N]    %2\n"
+                          "  --discovery-port P  answer the UDP printer discovery on port P (default %3; 0: not)\n"
                           "Without --printer and --pty: one printer on 127.0.0.1:9100.\n")
         .arg(SimPrinter::DefaultSplitPauseMs)
-        .arg(faultNames().join(QLatin1String(", ")));
+        .arg(faultNames().join(QLatin1String(", ")))
+        .arg(SimOptions::DefaultDiscoveryPort);
 }
 
 } // namespace sim

@@ -2,6 +2,7 @@
 // The options of trel-sim:
 //   trel-sim [--profile FILE]... [--printer MODEL@ADDR:PORT]... [--pty MODEL]...
 //            [--latency MS] [--speed BYTES_PER_S] [--split-pause MS] [--log FILE] [--fault NAME[=N]]...
+//            [--discovery-port PORT]
 #include "lib/Faults.h"
 #include "lib/SimPrinter.h"
 
@@ -19,6 +20,7 @@ struct Listener {
 };
 
 struct SimOptions {
+    static constexpr quint16 DefaultDiscoveryPort = 3289;
     QStringList profilePaths;
     std::vector<Listener> listeners;
     QStringList ptyModels;
@@ -27,6 +29,7 @@ struct SimOptions {
     int splitPauseMs = SimPrinter::DefaultSplitPauseMs;
     QString logPath;
     std::vector<std::pair<Fault, int>> faults;
+    quint16 discoveryPort = DefaultDiscoveryPort; // 0: TCP printers do not answer the discovery
     bool help = false;
 };
 

@@ -1,7 +1,9 @@
 #include "session/StartUp.h"
+
 #include "caps/Capabilities.h"
 #include "caps/FunctionObjects.h"
 #include "caps/PrinterMap.h"
+#include "comm/BroadcastDiscovery.h"
 #include "core/ConstVar.h"
 #include "core/DevLog.h"
 #include "core/GlobalVar.h"
@@ -40,6 +42,11 @@ void applyTimingOption()
                                                                                   : TimingMode::Adaptive);
 }
 
+void applyNetworkOption()
+{
+    BroadcastDiscovery::SetSettings(BroadcastDiscovery::ReadSettings(OptionIniPath()));
+}
+
 } // namespace
 
 CommandLine ParseCommandLine(const QStringList &arguments)
@@ -61,6 +68,7 @@ void StartUpRoutine(const CommandLine &commandLine)
     ProgrammerRole = commandLine.programmerRole;
     QDir().mkpath(PgmOrCdrPath());
     applyTimingOption();
+    applyNetworkOption();
     InstallCapabilityExtensions();
     CreateFunctionObjects();
     InstallCatalogueReload();

@@ -1,0 +1,60 @@
+#pragma once
+// Finding network printers by a UDP broadcast: one request datagram, then every reply that
+// arrives until the network has been quiet for a few receive time-outs. The printer-discovery
+// dialog (port 3289) and the batch update (port 8089) share it; it knows nothing of widgets.
+//
+//   BroadcastDiscovery::Options options;
+//   options.port = BroadcastDiscovery::PrinterDiscoveryPort;
+//   const QString error = BroadcastDiscovery::Run(options, [](const BroadcastDiscovery::Reply &reply) {
+//       const QStringList lines = reply.lines(); // line 1 the address, then the name ...
+//   });
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace BroadcastDiscovery {
+
+constexpr quint16 PrinterDiscoveryPort = 3289;
+constexpr quint16 BatchUpdatePort = 8089;
+
+// The datagram printers answer: getval "printer_message", no prefix, no line end.
+QByteArray Request();
+
+struct Reply {
+    QString sender; // the IPv4 address the datagram came from
+    QByteArray datagram;
+    // The datagram as text split at CR LF (a lone LF also ends a line); a trailing line end
+    // starts no extra line.
+    QStringList lines() const;
+};
+
+struct Options {
+    quint16 port = PrinterDiscoveryPort;
+    // Empty: the limited broadcast out of every attached IPv4 network; otherwise this address
+    // alone (a directed broadcast or one printer).
+    QString broadcastAddress;
+    int receiveTimeoutMs = 1000;
+    int quietReceives = 3;  // empty receives in a row that end the collection
+    int pauseAfterReplyMs = 10;
+    std::function<bool()> cancelled; // checked between waits; true ends the collection
+};
+
+// Sends the request and calls onReply for each datagram in arrival order (duplicates kept: a
+// printer that answers twice is listed twice). Waits through Pause, so a window keeps painting.
+// Returns an empty text on success, else what failed (socket, address, send).
+QString Run(const Options &options, const std::function<void(const Reply &)> &onReply);
+
+// Process-wide network settings (Option.ini [Network]: BroadcastAddress, PrinterDiscoveryPort,
+// BatchUpdatePort), read at start-up.
+struct Settings {
+    QString broadcastAddress; // empty: every attached network
+    quint16 printerDiscoveryPort = PrinterDiscoveryPort;
+    quint16 batchUpdatePort = BatchUpdatePort;
+};
+Settings CurrentSettings();
+void SetSettings(const Settings &settings);
+// Reads the [Network] section of the Option.ini at path; values that are not valid keep their default.
+Settings ReadSettings(const QString &optionIniPath);
+
+} // namespace BroadcastDiscovery

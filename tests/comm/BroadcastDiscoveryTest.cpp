@@ -1,0 +1,149 @@
+// The UDP discovery against printers answering on loopback addresses; never a real network.
+#include "comm/BroadcastDiscovery.h"
+#include "lib/DiscoveryResponder.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <QFile>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using BroadcastDiscovery::Options;
+using BroadcastDiscovery::Reply;
+
+struct Printers {
+    std::vector<std::unique_ptr<sim::DiscoveryResponder>> responders;
+    quint16 port = 0;
+
+    explicit Printers(const QStringList &addresses)
+    {
+        for (const QString &address : addresses) {
+            auto responder = std::make_unique<sim::DiscoveryResponder>();
+            EXPECT_TRUE(responder->start(address, port, QStringLiteral("PRN-") + address.section(QLatin1Char('.'), 3)))
+                << qPrintable(responder->errorString());
+            port = responder->port();
+            responders.push_back(std::move(responder));
+        }
+    }
+};
+
+Options quickOptions(quint16 port, const QString &address)
+{
+    Options options;
+    options.port = port;
+    options.broadcastAddress = address;
+    options.receiveTimeoutMs = 150;
+    return options;
+}
+
+std::vector<Reply> discover(const Options &options, QString *error = nullptr)
+{
+    std::vector<Reply> replies;
+    const QString failure = BroadcastDiscovery::Run(options, [&](const Reply &reply) { replies.push_back(reply); });
+    if (error)
+        *error = failure;
+    return replies;
+}
+
+TEST(BroadcastDiscovery, RequestIsTheBareGetvalText)
+{
+    EXPECT_EQ(BroadcastDiscovery::Request(), QByteArray("getval \"printer_message\""));
+    EXPECT_EQ(BroadcastDiscovery::Request().size(), 24);
+}
+
+TEST(BroadcastDiscovery, EveryPrinterOnTheBroadcastAddressAnswers)
+{
+    const Printers printers({QStringLiteral("127.0.0.61"), QStringLiteral("127.0.0.62"), QStringLiteral("127.0.0.63")});
+    QString error;
+    std::vector<Reply> replies = discover(quickOptions(printers.port, QStringLiteral("127.255.255.255")), &error);
+    EXPECT_TRUE(error.isEmpty()) << qPrintable(error);
+    ASSERT_EQ(replies.size(), 3u);
+    QStringList rows;
+    for (const Reply &reply : replies) {
+        EXPECT_EQ(reply.lines().value(0), reply.sender);
+        rows << reply.lines().join(QLatin1Char('|'));
+    }
+    rows.sort();
+    EXPECT_EQ(rows, QStringList({QStringLiteral("127.0.0.61|PRN-61"), QStringLiteral("127.0.0.62|PRN-62"),
+                                 QStringLiteral("127.0.0.63|PRN-63")}));
+}
+
+TEST(BroadcastDiscovery, AGivenAddressIsUsedAlone)
+{
+    const Printers printers({QStringLiteral("127.0.0.64"), QStringLiteral("127.0.0.65")});
+    const std::vector<Reply> replies = discover(quickOptions(printers.port, QStringLiteral("127.0.0.65")));
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0].datagram, QByteArray("127.0.0.65\r\nPRN-65\r\n"));
+    EXPECT_EQ(printers.responders[0]->requestsAnswered(), 0);
+}
+
+TEST(BroadcastDiscovery, TwoAnswersFromOneAddressAreBothKept)
+{
+    // Two answering sockets on one address: the collection keeps every datagram, it does not
+    // merge printers by address.
+    const Printers printers({QStringLiteral("127.0.0.66"), QStringLiteral("127.0.0.66")});
+    printers.responders[1]->setReply("127.0.0.66\r\nSECOND\r\nextra\r\n");
+    QStringList names;
+    for (const Reply &reply : discover(quickOptions(printers.port, QStringLiteral("127.255.255.255"))))
+        names << reply.lines().mid(1).join(QLatin1Char('|'));
+    names.sort();
+    EXPECT_EQ(names, QStringList({QStringLiteral("PRN-66"), QStringLiteral("SECOND|extra")}));
+}
+
+TEST(BroadcastDiscovery, SilenceEndsAfterTheQuietReceivesAndBadAddressesAreRefused)
+{
+    const Printers printers({QStringLiteral("127.0.0.67")});
+    printers.responders[0]->stop();
+    QString error;
+    EXPECT_TRUE(discover(quickOptions(printers.port, QStringLiteral("127.0.0.67")), &error).empty());
+    EXPECT_TRUE(error.isEmpty());
+    EXPECT_TRUE(discover(quickOptions(printers.port, QStringLiteral("300.1.1.1")), &error).empty());
+    EXPECT_TRUE(error.contains(QLatin1String("300.1.1.1"))) << qPrintable(error);
+}
+
+TEST(BroadcastDiscovery, CancellingEndsTheCollectionAtOnce)
+{
+    const Printers printers({QStringLiteral("127.0.0.68")});
+    Options options = quickOptions(printers.port, QStringLiteral("127.0.0.68"));
+    options.receiveTimeoutMs = 60000;
+    int replies = 0;
+    options.cancelled = [&replies] { return replies > 0; };
+    EXPECT_TRUE(BroadcastDiscovery::Run(options, [&](const Reply &) { ++replies; }).isEmpty());
+    EXPECT_EQ(replies, 1);
+}
+
+TEST(BroadcastDiscovery, ReplyLines)
+{
+    const struct {
+        QByteArray datagram;
+        QStringList lines;
+    } cases[] = {
+        {"192.168.1.50\r\nPRN-01\r\n", {"192.168.1.50", "PRN-01"}},
+        {"192.168.1.50\r\nPRN-01", {"192.168.1.50", "PRN-01"}},
+        {"10.1.1.1\nLF only\n", {"10.1.1.1", "LF only"}},
+        {"junk", {"junk"}},
+        {"", {""}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ((Reply{QString(), c.datagram}.lines()), c.lines) << c.datagram.constData();
+}
+
+TEST(BroadcastDiscovery, SettingsFromOptionIni)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Option.ini"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Network]\r\nBroadcastAddress = 192.168.7.255\r\nPrinterDiscoveryPort=4000\r\nBatchUpdatePort=99999\r\n");
+    file.close();
+    const BroadcastDiscovery::Settings settings = BroadcastDiscovery::ReadSettings(path);
+    EXPECT_EQ(settings.broadcastAddress, QStringLiteral("192.168.7.255"));
+    EXPECT_EQ(settings.printerDiscoveryPort, 4000);
+    EXPECT_EQ(settings.batchUpdatePort, BroadcastDiscovery::BatchUpdatePort);
+    EXPECT_TRUE(BroadcastDiscovery::ReadSettings(dir.filePath(QStringLiteral("none.ini"))).broadcastAddress.isEmpty());
+}
+
+} // namespace
