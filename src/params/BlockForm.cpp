@@ -45,6 +45,7 @@ bool BlockForm::readSequence()
 {
     block_.fill(0);
     const QString result = ReadParamBlock(block_);
+    blockRead_ = result == QLatin1String("OK");
     if (result != QLatin1String("OK") && onReadFailure_ == ReadFailure::Close) {
         noticeAfterRead(result, Notice::Error);
         return false;
@@ -81,6 +82,16 @@ void BlockForm::splitField(const FieldDesc &field, FieldState &value) const
         break;
     case Encoding::SignedPair:
         ShowNumber(field, value, block_[at + 1] != 0 ? block_[at] - 256 : block_[at]);
+        break;
+    case Encoding::Byte:
+        value.text = QString::number(block_[at]);
+        break;
+    case Encoding::CodePage:
+        SelectComboItem(value.choice, CodePageNameToValue({}, QString::number(block_[at])));
+        break;
+    case Encoding::OptionName:
+        if (const auto caption = FindValueByName(QString::number(block_[at]), optionList(field)))
+            SelectComboItemByCaption(value.choice, *caption);
         break;
     case Encoding::PaddedText: {
         QByteArray text;
@@ -133,6 +144,20 @@ void BlockForm::replaceField(const FieldDesc &field, const FieldState &value)
             block_[at + 1] = *number < 0 ? kNegativeSign : 0;
         }
         break;
+    case Encoding::Byte:
+        if (const auto number = NumberOf(field, value))
+            block_[at] = uint8_t(std::clamp(*number, 0, 0xFF));
+        break;
+    case Encoding::CodePage:
+        if (selected)
+            block_[at] = uint8_t(CodePageNameToValue(value.choice.text(), {}).toInt());
+        break;
+    case Encoding::OptionName:
+        if (selected) {
+            if (const auto name = FindNameByValue(value.choice.text(), optionList(field)))
+                block_[at] = uint8_t(name->toInt());
+        }
+        break;
     case Encoding::PaddedText: {
         const QByteArray text = value.text.toLatin1().left(field.at.width);
         for (int i = 0; i < field.at.width; ++i)
@@ -146,6 +171,17 @@ void BlockForm::replaceField(const FieldDesc &field, const FieldState &value)
 
 void BlockForm::write()
 {
+    // A form that went on with the zero block would write zeros over every setting it does not
+    // show, so the printer's block is read once more first and nothing is written without it.
+    if (!blockRead_) {
+        ParamBlock stored{};
+        if (ReadParamBlock(stored) != QLatin1String("OK")) {
+            ShowError(LangText(QStringLiteral("_Err_ParaSet")));
+            return;
+        }
+        block_ = stored;
+        blockRead_ = true;
+    }
     replace();
     if (WriteParamBlock(block_))
         ShowInfo(LangText(QStringLiteral("_ParaSet_OK")));

@@ -13,7 +13,9 @@
 //
 // Life cycle: open(); read() -- a failed read is shown in an error box and read() gives false
 // (ReadFailure::Close: the window closes 100 ms later), or the form goes on with the zero block
-// (ReadFailure::GoOn); edits; write() -- its result in a box, and the window closes.
+// (ReadFailure::GoOn); edits; write() -- its result in a box, and the window closes. A form that
+// went on with the zero block reads the printer's block again before it writes, and writes
+// nothing when that fails too.
 #include "params/ParamForm.h"
 #include "protocol/ParamBlock.h"
 
@@ -36,11 +38,18 @@ protected:
     void split();
     // Every field this printer shows from its value into the block.
     void replace();
+    // The option list ("name=caption", names are numbers) of an OptionName field.
+    virtual QStringList optionList(const FieldDesc &desc) const
+    {
+        (void)desc;
+        return {};
+    }
 
 private:
     void splitField(const FieldDesc &desc, FieldState &value) const;
     void replaceField(const FieldDesc &desc, const FieldState &value);
 
     ParamBlock block_{};
+    bool blockRead_ = false; // block_ holds what the printer stores
     ReadFailure onReadFailure_;
 };

@@ -32,7 +32,7 @@ enum class Encoding {
     ComboText,   // the item text; a reply selects the item equal to it ignoring letter case
     Keyword,     // a word per item (keyword table or the field's own word map)
     BracketCode, // items "Name(CODE)"; CODE is stored
-    OptionName,  // an option list ("name=caption"); the name is stored
+    OptionName,  // an option list ("name=caption"); the name is stored (in a block: as a byte)
     Text,        // the text as shown (lower-cased on the way out by setval)
     RawText,     // the text exactly as typed
     Address,     // four parts joined by "."
@@ -45,6 +45,8 @@ enum class Encoding {
     SignedPair,  // a magnitude byte (two's complement) and a sign byte (255 negative)
     PaddedText,  // ASCII zero-padded; reading stops at the first byte below 0x21
     InverseFlag, // one byte: 0 means item 1, anything else item 0
+    Byte,        // one byte: the number itself (an edit)
+    CodePage,    // one byte: the numeric code of the chosen code-page caption
 };
 
 // Where a value lives on the printer. One of the three is set.

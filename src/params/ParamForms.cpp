@@ -1,5 +1,6 @@
 #include "params/ParamForms.h"
 #include "params/FormParaSet_Beech.h"
+#include "params/FormParaSet_Cedar.h"
 #include "params/FormParaSet_Oak.h"
 #include <functional>
 #include <vector>
@@ -21,6 +22,7 @@ const std::vector<FormEntry> &Forms()
     static const std::vector<FormEntry> forms{
         {QStringLiteral("T_frmParaSet_Oak"), Make<OakForm>},
         {QStringLiteral("T_frmParaSet_Beech"), Make<BeechForm>},
+        {QStringLiteral("T_frmParaSet_Cedar"), Make<CedarForm>},
     };
     return forms;
 }

@@ -4,6 +4,7 @@
 #include "params/KvFormFixture.h"
 #include "ui/main/WindowRegistry.h"
 #include "ui/params/BlockParamWindow.h"
+#include "ui/params/FormParaSet_Cedar.h"
 #include "ui/params/FormParaSet_Beech.h"
 #include "ui/params/FormParaSet_Oak.h"
 #include "ui/params/ParamWindows.h"
@@ -226,7 +227,8 @@ TEST_F(ParamWindowTest, EveryCaptionIsFilledAndNothingIsClipped)
         const char *language;
     };
     const Case cases[] = {{"Oak100", {}, "1033"}, {"Heron", {{"ppl", "dpl"}}, "1033"}, {"Beech", {}, "1033"},
-                          {"Oak100", {}, "2052"}, {"Heron", {{"ppl", "dpl"}}, "2052"}, {"Beech", {}, "2052"}};
+                          {"Cedar", {}, "1033"},  {"Oak100", {}, "2052"}, {"Heron", {{"ppl", "dpl"}}, "2052"},
+                          {"Beech", {}, "2052"},  {"Cedar", {}, "2052"}};
     const QString screenshots = qEnvironmentVariable("TREL_SCREENSHOT_DIR");
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.model) + " " + c.language);
@@ -236,6 +238,8 @@ TEST_F(ParamWindowTest, EveryCaptionIsFilledAndNothingIsClipped)
         std::unique_ptr<ParamWindow> window;
         if (model == QLatin1String("Beech"))
             window = std::make_unique<T_frmParaSet_Beech>(nullptr, context(model));
+        else if (model == QLatin1String("Cedar"))
+            window = std::make_unique<T_frmParaSet_Cedar>(nullptr, context(model));
         else
             window = std::make_unique<T_frmParaSet_Oak>(nullptr, context(model));
         window->show();
@@ -274,11 +278,34 @@ TEST_F(ParamWindowTest, EveryCaptionIsFilledAndNothingIsClipped)
     }
 }
 
-TEST_F(ParamWindowTest, TheRegistryOpensBothWindows)
+TEST_F(ParamWindowTest, TheCedarWindowStaysOpenOnAFailedReadAndWritesWhatItShows)
+{
+    start(QStringLiteral("Cedar"));
+    printer->setFault(sim::Fault::BadChecksum);
+    T_frmParaSet_Cedar window(nullptr, context(QStringLiteral("Cedar")));
+    window.show();
+    waitForRead(window);
+    Pause(300); // longer than the 100 ms a closing block window waits
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(messages->texts().isEmpty());
+    auto *density = child<QComboBox>(window, "cmbDensity");
+    EXPECT_EQ(density->currentIndex(), 0);
+
+    printer->clearFaults();
+    density->setCurrentIndex(5);
+    emit density->activated(5);
+    child<QPushButton>(window, "btnSet")->click();
+    ASSERT_TRUE(WaitFor([&] { return printer->block()[34] == 5; }, 3000, 5));
+    EXPECT_EQ(uchar(printer->block()[132]), 2); // the zero block's speed byte showed item 0, speed 2
+    EXPECT_EQ(printer->block().mid(9, 10), "Cedar-0035"); // not shown: read again before the write
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(ParamWindowTest, TheRegistryOpensEachDescribedWindow)
 {
     RegisterParameterWindows();
-    EXPECT_TRUE(IsWindowRegistered(QStringLiteral("T_frmParaSet_Oak")));
-    EXPECT_TRUE(IsWindowRegistered(QStringLiteral("T_frmParaSet_Beech")));
+    for (const char *name : {"T_frmParaSet_Oak", "T_frmParaSet_Beech", "T_frmParaSet_Cedar"})
+        EXPECT_TRUE(IsWindowRegistered(QString::fromLatin1(name))) << name;
     ClearWindowRegistryForTests();
 }
 

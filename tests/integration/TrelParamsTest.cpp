@@ -78,6 +78,27 @@ TEST(TrelParams, SetWritesWhatTheSetButtonWrites)
     EXPECT_EQ(ReceivedBy(*printer, int(Oak100Read().size() + write.size())), Oak100Read() + write);
 }
 
+TEST(TrelParams, SetOnABlockFormSendsOneBlockWriteChangedOnlyWhereTheValueLives)
+{
+    const auto printer = Printer("Cedar");
+    const QByteArray stored = printer->block();
+    const CliRun shown = RunTrel({"params", "show", "--port", Port(*printer), "--model", "Cedar"});
+    ASSERT_EQ(shown.exitCode, 0) << shown.err.toStdString();
+    for (const char *line : {"density = 8", "speed = 3", "code_page = WPC1252",
+                             "anti_stick_time = 30"})
+        EXPECT_TRUE(Lines(shown.out).contains(line)) << line << "\n" << shown.out.toStdString();
+
+    const CliRun run = RunTrel({"params", "set", "density=11", "--port", Port(*printer), "--model", "Cedar"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    QByteArray expected = stored;
+    expected[34] = 11;
+    const quint16 sum = quint16(quint16(uchar(stored[254]) | uchar(stored[255]) << 8) + 11 - 8);
+    expected[254] = char(sum & 0xFF);
+    expected[255] = char(sum >> 8);
+    EXPECT_EQ(printer->block().toHex(' '), expected.toHex(' '));
+    EXPECT_EQ(printer->received().count("ZZZCW"), 1);
+}
+
 TEST(TrelParams, ThePinIsNeverPrintedExportedOrEchoed)
 {
     const auto printer = Printer("Beech");
@@ -170,7 +191,7 @@ TEST(TrelParams, TheDocumentationIsTheListingOfEachForm)
     QFile doc(TrelSourceDir() + QStringLiteral("/docs/params.md"));
     ASSERT_TRUE(doc.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(doc.readAll());
-    for (const char *form : {"T_frmParaSet_Oak", "T_frmParaSet_Beech"}) {
+    for (const char *form : {"T_frmParaSet_Oak", "T_frmParaSet_Beech", "T_frmParaSet_Cedar"}) {
         const CliRun run = RunTrel({"params", "list", "--form", form, "--markdown"});
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
         EXPECT_TRUE(text.contains(run.out)) << form << " differs from: trel params list --form " << form << " --markdown";
