@@ -4,6 +4,7 @@
 #include "params/BlockForm.h"
 #include "params/KvFormFixture.h"
 #include "params/ParamForms.h"
+#include "lib/ParamBlock.h"
 #include <algorithm>
 #include <cctype>
 #include <random>
@@ -52,16 +53,6 @@ const LayoutCase kCases[] = {
 // The command catalogue of a printer that sets its command set and offers both entries.
 const QStringList kCommandSetCodes{"0142030002", "0142031002", "0142031006"};
 
-QByteArray WithChecksum(QByteArray block)
-{
-    unsigned sum = 0;
-    for (int i = 0; i < 254; ++i)
-        sum += uchar(block[i]);
-    block[254] = char(sum & 0xFF);
-    block[255] = char(sum >> 8);
-    return block;
-}
-
 class BlockLayoutsTest : public KvFormFixture, public ::testing::WithParamInterface<LayoutCase> {};
 
 TEST_P(BlockLayoutsTest, AValueLandsInItsBytesAndNoOtherByteChanges)
@@ -82,7 +73,7 @@ TEST_P(BlockLayoutsTest, AValueLandsInItsBytesAndNoOtherByteChanges)
     for (int i = 1; i < 254; ++i)
         if (!owned[size_t(i)])
             block[i] = char(random() & 0xFF);
-    block = WithChecksum(block);
+    block = sim::paramblock::withChecksum(block); // the printer's sum, not the one under test
     printer->setBlock(block);
 
     form->open();
@@ -95,7 +86,7 @@ TEST_P(BlockLayoutsTest, AValueLandsInItsBytesAndNoOtherByteChanges)
     QByteArray expected = block;
     for (const Bytes &b : c.expected)
         expected.replace(b.offset, b.bytes.size(), b.bytes);
-    expected = WithChecksum(expected);
+    expected = sim::paramblock::withChecksum(expected);
     ASSERT_NE(expected, block) << "the chosen value is the stored one";
     EXPECT_EQ(received(6 + 256).toHex(' '), (QByteArray("ZZZCW ") + expected).toHex(' '));
 }
