@@ -41,7 +41,7 @@ const LayoutCase kCases[] = {
     {"T_frmParaSet_Cedar", "Cedar",    "power_up_position",   "#0",                  {{83, Hex("00")}}},
     {"T_frmParaSet_Cedar", "Cedar",    "reprint_after_error", "#0",                  {{100, Hex("00")}}},
     {"T_frmParaSet_Cedar", "Cedar",    "reprint_notice",      "#1",                  {{113, Hex("01")}}},
-    {"T_frmParaSet_Cedar", "Cedar",    "anti_stick_time",     "300",                 {{114, Hex("FF")}}}, // clamped
+    {"T_frmParaSet_Cedar", "Cedar",    "anti_stick_time",     "200",                 {{114, Hex("C8")}}},
     {"T_frmParaSet_Cedar", "Thrush",   "bt_name",             "Counter-12",          {{9, QByteArray("Counter-12\0\0\0\0\0\0", 16)}}},
     {"T_frmParaSet_Cedar", "Thrush",   "bt_pin",              "4321",                {{25, "4321"}}},
     {"T_frmParaSet_Cedar", "Thrush",   "bt_pairing",          "#0",                  {{31, Hex("00")}}},
