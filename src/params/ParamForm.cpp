@@ -138,7 +138,11 @@ void ParamForm::setFromWindow(const QString &name, const FieldState &newState)
 bool ParamForm::isSetting(const QString &name) const
 {
     const FieldDesc *field = desc(name);
-    return field && !field->at.key.isEmpty() && state(name).visible && transfers(name);
+    if (!field)
+        return false;
+    // A control with no place on the printer (a block form's own choice) is no setting.
+    const bool onPrinter = !field->at.key.isEmpty() || field->at.frameId >= 0 || field->at.offset >= 0;
+    return onPrinter && state(name).visible && transfers(name);
 }
 
 QString ParamForm::leaveEdit(const FieldDesc &desc, const QString &text) const
