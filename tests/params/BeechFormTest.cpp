@@ -8,12 +8,7 @@ namespace {
 
 class BeechFormTest : public KvFormFixture {
 protected:
-    std::unique_ptr<BeechForm> openForm(const QString &model)
-    {
-        auto form = std::make_unique<BeechForm>(context(model));
-        form->open();
-        return form;
-    }
+    std::unique_ptr<BeechForm> openForm(const QString &model) { return KvFormFixture::openForm<BeechForm>(model); }
 };
 
 TEST_F(BeechFormTest, ReadsAndWritesInTheBeechOrder)

@@ -75,6 +75,15 @@ protected:
         return c;
     }
 
+    // The form as the dispatch leaves it once its window shows: created and opened, nothing read.
+    template <class Form>
+    std::unique_ptr<Form> openForm(const QString &model)
+    {
+        auto form = std::make_unique<Form>(context(model));
+        form->open();
+        return form;
+    }
+
     // What the printer received once `expected` bytes are there (or two seconds passed).
     QByteArray received(qsizetype expected) const
     {

@@ -17,12 +17,7 @@ const std::initializer_list<const char *> OakSettingsTail = {
 
 class OakFormTest : public KvFormFixture {
 protected:
-    std::unique_ptr<OakForm> openForm(const QString &model)
-    {
-        auto form = std::make_unique<OakForm>(context(model));
-        form->open();
-        return form;
-    }
+    std::unique_ptr<OakForm> openForm(const QString &model) { return KvFormFixture::openForm<OakForm>(model); }
 };
 
 TEST_F(OakFormTest, Oak100ReadsEveryValueInThePrintersOrder)
