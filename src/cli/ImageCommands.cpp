@@ -1,11 +1,11 @@
 // Pictures without a printer: the 1-bit BMP a picture download makes, and the exact bytes it
 // would send in each wire form, for checking a picture before it goes to a fleet.
 #include "cli/CliCommand.h"
+#include "core/FileStore.h"
 #include "transfer/DirectPath.h"
 #include "transfer/MonoBmp.h"
 #include "transfer/MonoPicture.h"
 #include "transfer/PictureWire.h"
-#include <QSaveFile>
 
 namespace {
 
@@ -96,11 +96,10 @@ CliAction Wire(CLI::App &command)
         if (!ConvertImageToMonoBmp(ArgText(args->file), CbtBmpPath(), args->scale, &bitmap) ||
             !CheckBitmapWidth(bitmap, MaxPictureWidth(QString::number(args->dpi))))
             return int(CliIoFailed);
-        QSaveFile output(ArgText(args->output));
-        const QByteArray bytes = WireBytes(*args, bitmap);
-        if (output.open(QIODevice::WriteOnly) && output.write(bytes) == bytes.size() && output.commit())
+        QString error;
+        if (WriteWholeFile(ArgText(args->output), WireBytes(*args, bitmap), &error))
             return int(CliOk);
-        ctx.err << ctx.command << ": cannot write " << output.fileName() << ": " << output.errorString() << Qt::endl;
+        ctx.err << ctx.command << ": cannot write " << ArgText(args->output) << ": " << error << Qt::endl;
         return int(CliIoFailed);
     };
 }

@@ -33,19 +33,30 @@ FileBytes ReadStoredFile(const QString &path)
     return {ReadOutcome::Read, bytes};
 }
 
-bool ReplaceFile(const QString &path, const QByteArray &bytes)
+bool WriteWholeFile(const QString &path, const QByteArray &bytes, QString *error)
 {
-    MakeFolderOf(path);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    const auto fail = [&] {
+        if (error)
+            *error = file.errorString();
         return false;
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        return fail();
     // Writes are buffered, so a full disk shows only when the buffer goes out, and commit()
     // does not treat a failure there as one: it would put a short file in the old one's place.
     if (file.write(bytes) != bytes.size() || !file.flush()) {
+        fail();
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    return file.commit() || fail();
+}
+
+bool ReplaceFile(const QString &path, const QByteArray &bytes)
+{
+    MakeFolderOf(path);
+    return WriteWholeFile(path, bytes);
 }
 
 FileUpdateLock::FileUpdateLock(const QString &path) : lock_(path + QStringLiteral(".lock"))

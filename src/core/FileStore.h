@@ -18,9 +18,13 @@ struct FileBytes {
 // a file it could not read for an empty one and writes over it.
 FileBytes ReadStoredFile(const QString &path);
 
-// Replaces path with bytes, making its folder when missing. The bytes go to a temporary file
-// beside it that takes the file's place only once every byte has been written; false when
-// any write fails (a full disk, a read-only folder), and the old file is then unchanged.
+// Writes bytes as the whole of path. The bytes go to a temporary file beside it that takes the
+// file's place only once every byte has been written; false when any write fails (a full disk,
+// a read-only or missing folder), and the old file is then unchanged; error, when given, then
+// says why.
+bool WriteWholeFile(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+
+// WriteWholeFile, making the file's folder first when it is missing.
 bool ReplaceFile(const QString &path, const QByteArray &bytes);
 
 // Held across one read-modify-write of path: the lock file path + ".lock" (its folder is

@@ -1,5 +1,5 @@
 #include "transfer/MonoBmp.h"
-#include <QSaveFile>
+#include "core/FileStore.h"
 #include <QtEndian>
 
 namespace {
@@ -47,11 +47,5 @@ QByteArray MonoBmpFileBytes(const QImage &bitmap)
 
 bool SaveMonoBmp(const QImage &bitmap, const QString &path, QString *error)
 {
-    QSaveFile file(path);
-    const QByteArray bytes = MonoBmpFileBytes(bitmap);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
-        return true;
-    if (error)
-        *error = file.errorString();
-    return false;
+    return WriteWholeFile(path, MonoBmpFileBytes(bitmap), error);
 }
