@@ -261,6 +261,32 @@ QStringView groupModels(ModelGroup group)
         return u",Osprey,Beech-S,";
     case ModelGroup::InfoTotalMileageModels:
         return u",Alder-W,Alder-E,";
+    case ModelGroup::PrintTextWideGapModels:
+        return u",Pinyon80,Pinyon108,";
+    case ModelGroup::PrintTextTallLabelModels:
+        return u",Pinyon108,Oak300,Cedar300,Maple,Spruce,Linden,";
+    case ModelGroup::PrintTextWideLabelModels:
+        return u",Pinyon108,Oak300,Cedar300,Maple,Spruce,Linden,Poplar,Peony,";
+    case ModelGroup::PrintTextType1ExcludeModels:
+        return u",Juniper,";
+    case ModelGroup::ReceiptPrintModeModels:
+        return u",Dogwood,Catalpa,Banyan,Catalpa-P1,Catalpa-P2,,";
+    case ModelGroup::ZplReceiptModels:
+        return u",Garnet,Cobalt,Vega,Jacaranda,";
+    case ModelGroup::ZplExceptionModels:
+        return u",Egret,";
+    case ModelGroup::RfidNoPrepareModels:
+        return u",Osprey,";
+    case ModelGroup::RfidPrintPrepareModels:
+        return u",Oak200,";
+    case ModelGroup::RfidCpclHeaderModels:
+        return u",Acacia,";
+    case ModelGroup::RfidPrintAfterModels:
+        return u",Oak200,";
+    case ModelGroup::RfidVersionModels:
+        return u",Oak100,Oak100R,Oak200,";
+    case ModelGroup::RfidTwoStepModels:
+        return u",Oak200,";
     }
     return {};
 }

@@ -127,6 +127,21 @@ enum class ModelGroup {
     InfoVersionByKeyModels,     // base models: version from "printer_version"
     InfoVersionWaitModels,      // listed models: version from "printer_version" after 200 ms
     InfoTotalMileageModels,     // listed models whose length row reads "total"
+    // text printing
+    PrintTextWideGapModels,      // base models: label window's TSPL job with GAP, 100 x 80 mm
+    PrintTextTallLabelModels,    // base models: label heights 15..300 mm
+    PrintTextWideLabelModels,    // base models: label width up to 108 mm
+    PrintTextType1ExcludeModels, // listed models kept off the one-CPCL-label-per-line job
+    ReceiptPrintModeModels,      // base models whose receipt window reads the print mode first
+    ZplReceiptModels,            // base models whose receipt window reads the paper mode first
+    ZplExceptionModels,          // the receipt ZPL exception: asks "ppl" before printing
+    // RFID settings
+    RfidNoPrepareModels,   // base models: no preparation line before a tag command
+    RfidPrintPrepareModels,// base models prepared with PRINT (others with CLS)
+    RfidCpclHeaderModels,  // base models: CPCL header after the tag command
+    RfidPrintAfterModels,  // base models: PRINT after the tag command
+    RfidVersionModels,     // base models that show the encoder version
+    RfidTwoStepModels,     // base models: write-and-read as a write then a read
 };
 
 QString BuiltinModelGroup(ModelGroup group);

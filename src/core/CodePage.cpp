@@ -97,6 +97,12 @@ QString SystemCodePageName()
     }
 }
 
+QString CodePageNameForNumber(int number)
+{
+    constexpr int Utf8CodePage = 65001;
+    return number == Utf8CodePage ? QStringLiteral("UTF-8") : QStringLiteral("CP%1").arg(number);
+}
+
 QByteArray EncodeToCodePage(const QString &text, const QString &codePage)
 {
     return Encode(text, codePage).bytes;

@@ -9,6 +9,9 @@
 // "SHIFT_JIS", Korean "EUC-KR", Russian "CP1251", anything else "CP1252".
 QString SystemCodePageName();
 
+// The conversion name of a Windows code page number (65001 "UTF-8", 936 "CP936", ...).
+QString CodePageNameForNumber(int number);
+
 // text in the code page; a character the code page lacks becomes "?", as the Windows
 // conversion makes it. An unknown code page gives Latin-1 with the same rule.
 QByteArray EncodeToCodePage(const QString &text, const QString &codePage);

@@ -16,10 +16,13 @@
 #include "ui/main/WindowRegistry.h"
 #include "ui/service/FormCommandTest.h"
 #include "ui/service/FormPrinterInformation.h"
+#include "ui/service/FormPrintText.h"
 #include "ui/service/FormPrinterStatus.h"
 #include "ui/service/FormScanTest.h"
 #include "ui/service/ServiceWindows.h"
 #include <QCheckBox>
+#include <QComboBox>
+#include <QTextEdit>
 #include <QGroupBox>
 #include <QLabel>
 #include <QTabWidget>
@@ -320,11 +323,42 @@ TEST_F(ServiceWindows, ClosingTheScanTestStopsTrying)
     EXPECT_LE(window.tries(), tries + 1);
 }
 
+TEST_F(ServiceWindows, LabelTextWindowKeepsItsSizesAndPrintsTheTypedLines)
+{
+    serve("Pine");
+    T_frmPrintTextLabel window;
+    auto *width = child<QLineEdit>(window, "txtPrintableWidth");
+    EXPECT_EQ(width->text(), "50");
+    EXPECT_EQ(child<QLabel>(window, "lblWidthHint")->text(), "(10-48)mm");
+    for (const auto &[typed, left] : {std::pair{"200", "48"}, {"5", "10"}}) {
+        width->setText(typed);
+        emit width->editingFinished();
+        EXPECT_EQ(width->text(), left);
+    }
+    auto *language = child<QCheckBox>(window, "chkLanguage");
+    auto *codePages = child<QComboBox>(window, "cmbLanguage");
+    EXPECT_FALSE(codePages->isEnabled());
+    language->setChecked(true);
+    EXPECT_TRUE(codePages->isEnabled());
+    EXPECT_EQ(codePages->currentData().toInt(), 1252);
+
+    child<QPushButton>(window, "btnPrint")->click();
+    EXPECT_EQ(messages->texts(MessageKind::Error), QStringList{LangText("_Err_ImportNull")});
+    child<QTextEdit>(window, "txtPrintText")->setPlainText("AB\nC\u00e9");
+    screenshot(window, "print-text-label");
+    child<QPushButton>(window, "btnPrint")->click();
+    const QByteArray job = "CLS\r\nSIZE 10 mm,60 mm\r\nTEXT 10,10,\"0\",0,1,1,\"AB\"\r\n"
+                           "TEXT 10,64,\"0\",0,1,1,\"C\xE9\"\r\nPRINT 1\r\n";
+    EXPECT_EQ(ReceivedBy(*printer, job.size()), job);
+    EXPECT_EQ(messages->texts(MessageKind::Error).size(), 1);
+}
+
 TEST(ServiceWindowRegistration, TheDispatchOpensEveryServiceWindow)
 {
     ClearWindowRegistryForTests();
     RegisterServiceWindows();
-    for (const char *name : {"T_frmCommandTest", "T_frmPrinterInformation", "T_frmPrinterStatus", "T_frmScanTest"})
+    for (const char *name : {"T_frmCommandTest", "T_frmPrinterInformation", "T_frmPrinterStatus", "T_frmScanTest",
+                             "T_frmPrintTextLabel", "T_frmPrintTextLabelCpclAlderbt", "T_frmPrintText"})
         EXPECT_TRUE(IsWindowRegistered(QLatin1String(name))) << name;
     ClearWindowRegistryForTests();
 }

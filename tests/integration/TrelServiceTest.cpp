@@ -149,4 +149,26 @@ TEST_F(TrelService, ScanTestPrintsTheScannedLabel)
     EXPECT_EQ(trel({"scan-test", "--width", "109"}).exitCode, 64);
 }
 
+TEST_F(TrelService, PrintTextSendsTheWindowsJob)
+{
+    serve("Pine");
+    const CliRun label = trel({"--model", "Pine", "print-text", "AB", "CD", "--window", "label", "--width", "200"});
+    EXPECT_EQ(label.exitCode, 0) << label.err.toStdString();
+    const QByteArray job = "CLS\r\nSIZE 48 mm,60 mm\r\nTEXT 10,10,\"0\",0,1,1,\"AB\"\r\n"
+                           "TEXT 10,64,\"0\",0,1,1,\"CD\"\r\nPRINT 1\r\n";
+    EXPECT_EQ(ReceivedBy(*printer, job.size()), job);
+
+    // Without --window the main window's choice: a TSPL printer gets the label window's job
+    // after the function's language check.
+    printer->clearReceived();
+    const CliRun chosen = trel({"--model", "Pine", "print-text", "Hi"});
+    EXPECT_EQ(chosen.exitCode, 0) << chosen.err.toStdString();
+    EXPECT_TRUE(printer->received().endsWith("TEXT 10,10,\"0\",0,1,1,\"Hi\"\r\nPRINT 1\r\n")) << printer->received().constData();
+
+    printer->clearReceived();
+    EXPECT_EQ(trel({"--model", "Pine", "print-text", " "}).exitCode, 64);
+    EXPECT_EQ(trel({"--model", "Pine", "print-text", "A", "--window", "fax"}).exitCode, 64);
+    EXPECT_TRUE(printer->received().isEmpty());
+}
+
 } // namespace

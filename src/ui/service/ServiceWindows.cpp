@@ -2,6 +2,7 @@
 #include "ui/main/WindowRegistry.h"
 #include "ui/service/FormCommandTest.h"
 #include "ui/service/FormPrinterInformation.h"
+#include "ui/service/FormPrintText.h"
 #include "ui/service/FormPrinterStatus.h"
 #include "ui/service/FormScanTest.h"
 
@@ -11,4 +12,7 @@ void RegisterServiceWindows()
     RegisterModalWindow<T_frmPrinterInformation>(QStringLiteral("T_frmPrinterInformation"));
     RegisterModalWindow<T_frmPrinterStatus>(QStringLiteral("T_frmPrinterStatus"));
     RegisterModalWindow<T_frmScanTest>(QStringLiteral("T_frmScanTest"));
+    RegisterModalWindow<T_frmPrintTextLabel>(QStringLiteral("T_frmPrintTextLabel"));
+    RegisterModalWindow<T_frmPrintTextLabelCpclAlderbt>(QStringLiteral("T_frmPrintTextLabelCpclAlderbt"));
+    RegisterModalWindow<T_frmPrintText>(QStringLiteral("T_frmPrintText"));
 }
