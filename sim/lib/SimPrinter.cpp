@@ -85,9 +85,10 @@ void SimPrinter::serveClient()
     qint64 receivedSoFar = 0;
     bool clientGone = false;
     bool dropClient = false;
+    std::chrono::steady_clock::time_point lineFree;
     while (!clientGone && !dropClient) {
         QByteArray chunk;
-        clientGone = endpoint_->read(waker_, chunk) != ReadResult::Data;
+        clientGone = endpoint_->read(waker_, chunk) != ReadResult::Data || !awaitLine(chunk.size(), lineFree);
         const int allowed = bytesBeforeDisconnect(receivedSoFar);
         dropClient = !clientGone && allowed >= 0 && chunk.size() >= allowed;
         if (dropClient)
@@ -165,6 +166,19 @@ bool SimPrinter::sendPaced(QByteArrayView bytes, int bytesPerSecond)
             return false;
     }
     return true;
+}
+
+// A chunk read at once is taken when its last byte would have come in over the line, which
+// carries the bytes written while the printer was busy one after the other.
+bool SimPrinter::awaitLine(qsizetype bytes, std::chrono::steady_clock::time_point &lineFree)
+{
+    const int bytesPerSecond = link().receiveBytesPerSecond;
+    if (bytesPerSecond <= 0)
+        return true;
+    using namespace std::chrono;
+    lineFree = std::max(lineFree, steady_clock::now()) + microseconds(bytes * 1'000'000 / bytesPerSecond);
+    const auto wait = duration_cast<milliseconds>(lineFree - steady_clock::now() + microseconds(999));
+    return waker_.sleepFor(static_cast<int>(wait.count()));
 }
 
 SimPrinter::Link SimPrinter::link() const
@@ -336,6 +350,12 @@ void SimPrinter::setBytesPerSecond(int bytesPerSecond)
 {
     std::lock_guard lock(mutex_);
     link_.bytesPerSecond = bytesPerSecond;
+}
+
+void SimPrinter::setReceiveBytesPerSecond(int bytesPerSecond)
+{
+    std::lock_guard lock(mutex_);
+    link_.receiveBytesPerSecond = bytesPerSecond;
 }
 
 void SimPrinter::setSplitPauseMs(int ms)

@@ -16,6 +16,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <random>
@@ -76,6 +77,9 @@ public:
     // The link.
     void setLatencyMs(int ms);                  // before each reply
     void setBytesPerSecond(int bytesPerSecond); // replies are paced; 0: as fast as possible
+    // What the host sends is taken no faster than a line of this rate carries it (a serial
+    // line's speed); 0: as fast as it comes.
+    void setReceiveBytesPerSecond(int bytesPerSecond);
     void setSplitPauseMs(int ms);               // between the two chunks of a split reply
     void setFault(Fault fault, int n = 0);
     void clearFault(Fault fault);
@@ -87,6 +91,7 @@ private:
     struct Link {
         int latencyMs = 0;
         int bytesPerSecond = 0;
+        int receiveBytesPerSecond = 0;
         int splitPauseMs = DefaultSplitPauseMs;
         FaultSet faults;
     };
@@ -98,6 +103,7 @@ private:
     int bytesBeforeDisconnect(qint64 receivedSoFar) const; // -1: no disconnect planned
     bool sendReplies(std::vector<Reply> replies);
     bool sendPaced(QByteArrayView bytes, int bytesPerSecond);
+    bool awaitLine(qsizetype bytes, std::chrono::steady_clock::time_point &lineFree);
     Link link() const;
 
     mutable std::mutex mutex_; // guards everything below up to the endpoint

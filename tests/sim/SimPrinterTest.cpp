@@ -120,6 +120,21 @@ TEST(SimPrinterTcp, LatencyAndLinkSpeedDelayTheReply)
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100 + 250));
 }
 
+TEST(SimPrinterTcp, AReceiveRateTakesTheHostsBytesAtLineSpeed)
+{
+    SimPrinter printer;
+    printer.setReceiveBytesPerSecond(2000);
+    ASSERT_TRUE(printer.listenTcp(QStringLiteral("127.0.0.1"), 0));
+    WireClient client = WireClient::tcp(printer.port());
+    const auto start = std::chrono::steady_clock::now();
+    client.send(QByteArray(1000, 'A'));
+    while (printer.received().size() < 1000 && std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(printer.received(), QByteArray(1000, 'A'));
+    // A lower bound only: 1000 bytes at 2000 bytes/s.
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+}
+
 TEST(SimPrinterTcp, RefusesASecondEndpointAndABadAddress)
 {
     SimPrinter printer;
