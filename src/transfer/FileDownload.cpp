@@ -260,7 +260,10 @@ StoreDialect StoreDialectFor(DownloadKind kind, const PrinterFacts &printer)
 
 PrinterFacts ReadPrinterFacts(const QString &defName, const QString &basName, const QString &editionKey, int storage)
 {
-    PrinterFacts facts{defName, basName, editionKey};
+    PrinterFacts facts;
+    facts.defName = defName;
+    facts.basName = basName;
+    facts.editionKey = editionKey;
     facts.ppl = KvGetVal("ppl");
     facts.dpi = KvGetVal("dpi");
     if (AsksDplControlCodes(basName, DirectLanguageFromPpl(facts.ppl)))
