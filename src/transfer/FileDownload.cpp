@@ -189,13 +189,8 @@ bool RequestPassesChecks(const DownloadRequest &request, const PrinterFacts &pri
         ShowError(Text("_Err_FileNotExist"));
         return false;
     }
-    if (request.kind == DownloadKind::UserFont) {
-        if (QFileInfo(request.filePath).size() >= kUserFontSizeLimit) {
-            ShowError(Text("_Err_FileToBig"));
-            return false;
-        }
-        return true;
-    }
+    if (request.kind == DownloadKind::UserFont)
+        return UserFontSizeAccepted(request.filePath);
     const QString fileName = QFileInfo(request.filePath).fileName();
     if (!FileNameRulePasses(fileName))
         return false;
@@ -213,6 +208,14 @@ bool RequestPassesChecks(const DownloadRequest &request, const PrinterFacts &pri
 }
 
 } // namespace
+
+bool UserFontSizeAccepted(const QString &path)
+{
+    if (QFileInfo(path).size() < kUserFontSizeLimit)
+        return true;
+    ShowError(Text("_Err_FileToBig"));
+    return false;
+}
 
 bool ValidDplFontId(const QString &id)
 {

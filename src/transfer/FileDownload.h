@@ -60,6 +60,8 @@ struct PreparedDownload {
 
 // The user-font window's size limit: files of this size or more are refused.
 inline constexpr qint64 kUserFontSizeLimit = 3133441;
+// False, after "_Err_FileToBig", for a user-font file at or over the limit.
+bool UserFontSizeAccepted(const QString &path);
 // The font identifiers a DPL printer takes: 51-99, 9A-9Z, 9a-9z.
 bool ValidDplFontId(const QString &id);
 

@@ -63,12 +63,6 @@ QByteArray ZplDelete(const QString &name)
     return "^XA\r\n^IDE:" + Local8(name) + "\r\n^XZ";
 }
 
-// Four digits with leading zeros.
-QByteArray MakeUp0(int value)
-{
-    return QByteArray::number(value).rightJustified(4, '0');
-}
-
 QString DirectListAnswer(StoreDialect dialect, StoredKind kind, DplControlChars chars)
 {
     const bool pictures = kind == StoredKind::Pictures;
@@ -118,6 +112,11 @@ QByteArray TsplPicturePrint(const StoredFile &file, const DirectPrintArea &area)
 }
 
 } // namespace
+
+QByteArray MakeUp0(int value)
+{
+    return QByteArray::number(value).rightJustified(4, '0');
+}
 
 QByteArray StoredKindKey(StoredKind kind)
 {

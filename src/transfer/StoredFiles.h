@@ -41,6 +41,9 @@ QStringList ParseDplDirectory(const QString &answer, const QString &suffix);
 // is not a number.
 QString FormatThousands(const QString &number);
 
+// Four digits with leading zeros (the DPL jobs' positions and sizes).
+QByteArray MakeUp0(int value);
+
 // ---- Exchanges ----------------------------------------------------------------------------
 
 // The print area of a direct-way picture print: millimetres and dots (window fields).

@@ -3,6 +3,7 @@
 // actions, and closing a window in the middle of a transfer.
 #include "core/Pause.h"
 #include "integration/DownloadFixture.h"
+#include "protocol/KeyValue.h"
 #include "ui/main/WindowRegistry.h"
 #include "ui/transfer/FormDLF.h"
 #include "ui/transfer/FormDLFile.h"
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTreeWidget>
 
 namespace {
@@ -41,6 +43,7 @@ TEST_F(DownloadWindowTest, FileWindowListsDownloadsAndDeletesPictures)
     EXPECT_EQ(rows(list), (QStringList{"Flash a.GRF", "RAM b.GRF"}));
     EXPECT_EQ(child<QLabel>(window, "lblSpaceInfo")->text(), "free 4,194,303 used 1");
     EXPECT_FALSE(child<QPushButton>(window, "btnGetAllTemp")->isEnabled()) << "templates serve only the DPL model";
+    EXPECT_TRUE(child<QWidget>(window, "gbPrintArea")->isHidden()) << "the general way prints by name alone";
 
     QImage picture(8, 8, QImage::Format_RGB32);
     picture.fill(Qt::black);
@@ -62,6 +65,91 @@ TEST_F(DownloadWindowTest, FileWindowListsDownloadsAndDeletesPictures)
     child<QPushButton>(window, "btnDelAllPic")->click();
     EXPECT_TRUE(printer.storedNames("bitmaps").isEmpty());
     EXPECT_EQ(list->topLevelItemCount(), 0);
+}
+
+TEST_F(DownloadWindowTest, DirectPicturePrintTakesItsSizeAndOffsetsFromTheFields)
+{
+    const QString savedModel = PrtDefName, savedEdition = OemCo;
+    PrtDefName = "Oak100";
+    OemCo = "Label_Channel";
+    struct Case {
+        const char *ppl;
+        QByteArray stored;
+        QString listed;
+        const char *unit;
+        QByteArray job; // what the print sends for 60 x 40 mm at column 8, row 16
+    };
+    const Case cases[] = {
+        {"tsc", "logo.BMP", "logo.BMP", "mm", "SIZE 60mm,40mm\r\nDIRECTION 0\r\nCLS\r\nPUTBMP 8,16,\"logo.BMP\"\r\nPRINT 1,1\r\n"},
+        {"dpl", "pic", "pic.BMP", "m", "\x02m\r\n\x02KcLW0600;CL0400\r\n\x02L\r\n1Y1100000080016pic\r\nE\r"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.ppl);
+        printer.setValue("ppl", c.ppl);
+        printer.storeFile("bitmaps", c.stored, 1, "BM");
+        TfrmDLFile window(nullptr);
+        EXPECT_FALSE(child<QWidget>(window, "gbPrintArea")->isHidden());
+        EXPECT_EQ(child<QLabel>(window, "lblPrintUnit")->text(), c.unit);
+        auto *list = child<QTreeWidget>(window, "lvPicture");
+        const QList<QTreeWidgetItem *> rows = list->findItems(c.listed, Qt::MatchExactly, 1);
+        ASSERT_EQ(rows.size(), 1);
+        list->setCurrentItem(rows.first());
+        auto *width = child<QSpinBox>(window, "edtPrintWidth");
+        EXPECT_EQ(width->value(), 100);
+        EXPECT_EQ(child<QSpinBox>(window, "edtPrintHeight")->value(), 80);
+        width->setValue(60);
+        child<QSpinBox>(window, "edtPrintHeight")->setValue(40);
+        child<QSpinBox>(window, "edtPrintX")->setValue(8);
+        child<QSpinBox>(window, "edtPrintY")->setValue(16);
+        printer.clearReceived();
+        child<QPushButton>(window, "btnPrintPic")->click();
+        EXPECT_TRUE(WaitFor([&] { return printer.received().contains(c.job); }, 3000))
+            << printer.received().toStdString();
+    }
+    PrtDefName = savedModel;
+    OemCo = savedEdition;
+    EXPECT_TRUE(messages->texts().isEmpty()) << messages->texts().join(u',').toStdString();
+}
+
+TEST_F(DownloadWindowTest, ReducedWindowSetsThePictureStartBeforeItPrints)
+{
+    printer.storeFile("bitmaps", "E_a.GRF", 1, "a");
+    TfrmDLFile_Oak window(nullptr);
+    auto *list = child<QTreeWidget>(window, "lvPicture");
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    list->setCurrentItem(list->topLevelItem(0));
+    child<QSpinBox>(window, "edtPicStartPos")->setValue(25);
+    printer.clearReceived();
+    child<QPushButton>(window, "btnPrintPic")->click();
+    const QByteArray setval = BuildKvSetValLine("pic_start_pos", "25", false);
+    const QByteArray print = BuildKvDoArgsLine("print", "bitmaps", "a.GRF");
+    ASSERT_TRUE(WaitFor([&] { return printer.received().contains(print); }, 3000)) << printer.received().toStdString();
+    const qsizetype setAt = printer.received().indexOf(setval);
+    EXPECT_GE(setAt, 0);
+    EXPECT_LT(setAt, printer.received().indexOf(print));
+}
+
+TEST_F(DownloadWindowTest, FontWindowPrintsTheSampleWithTheSelectedFont)
+{
+    const int savedProtocol = ProtocolType;
+    printer.storeFile("fonts", "R_f.ttf", 0, "ttf");
+    ProtocolType = 3;
+    EXPECT_FALSE(TfrmDLF(nullptr).findChild<QPushButton *>("btnPrintText")->isEnabled()) << "TSPL and ZPL only";
+    ProtocolType = 1;
+    TfrmDLF window(nullptr);
+    auto *list = child<QTreeWidget>(window, "lvFont");
+    ASSERT_EQ(list->topLevelItemCount(), 1) << messages->texts().join(u',').toStdString();
+    child<QLineEdit>(window, "edtSampleText")->setText("Hi");
+    child<QSpinBox>(window, "edtPaperWidth")->setValue(30);
+    child<QSpinBox>(window, "edtPaperHeight")->setValue(500);
+    child<QPushButton>(window, "btnPrintText")->click();
+    EXPECT_EQ(messages->texts().value(messages->texts().size() - 1), "Select") << "no font selected";
+    list->setCurrentItem(list->topLevelItem(0));
+    printer.clearReceived();
+    child<QPushButton>(window, "btnPrintText")->click();
+    const QByteArray job = "SIZE 30 mm,210 mm\r\nCLS\r\nTEXT 10,10,\"f.ttf\",0,48,48,\"Hi\"\r\nPRINT 1,1\r\n";
+    EXPECT_TRUE(WaitFor([&] { return printer.received().contains(job); }, 3000)) << printer.received().toStdString();
+    ProtocolType = savedProtocol;
 }
 
 TEST_F(DownloadWindowTest, ClosingTheFontWindowMidTransferCancelsAndClosesThePort)

@@ -49,7 +49,7 @@ void DownloadWindow::buildCommon(QGridLayout *grid, int row, const QString &filt
     btnOpenFile->setObjectName("btnOpenFile");
     connect(btnOpenFile, &QPushButton::clicked, this, [this] {
         const QString path = QFileDialog::getOpenFileName(this, QString(), QString(), filter_);
-        if (!path.isEmpty())
+        if (!path.isEmpty() && acceptsFile(path))
             edtFile->setText(path);
     });
     grid->addWidget(lblFile, row, 0);
@@ -87,6 +87,19 @@ void DownloadWindow::buildCommon(QGridLayout *grid, int row, const QString &filt
     showProgress(false);
 }
 
+void DownloadWindow::createPrinter()
+{
+    const FormContext printer = FormContext::ForBoundPrinter();
+    const int32_t status = PrtLib_PrinterCreator(printer.basName.isEmpty() ? printer.defName : printer.basName);
+    if (status != LibOk)
+        ShowError(Text("_Err_CreatePrinter") + u':' + QString::number(status));
+}
+
+bool DownloadWindow::acceptsFile(const QString &) const
+{
+    return true;
+}
+
 void DownloadWindow::readPrinter()
 {
     const FormContext printer = FormContext::ForBoundPrinter();
@@ -112,10 +125,11 @@ void DownloadWindow::withPort(const std::function<void()> &exchange)
         return;
     exchanging_ = true;
     setEnabled(false);
-    if (DevPrt_LongBegin()) {
+    // LongEnd also after a failed open: the open marks the port held either way, and a
+    // mark left behind would make the next exchange skip its open.
+    if (DevPrt_LongBegin())
         exchange();
-        DevPrt_LongEnd();
-    }
+    DevPrt_LongEnd();
     setEnabled(true);
     exchanging_ = false;
 }
@@ -189,11 +203,13 @@ void DownloadWindow::finishTransfer(TransferOutcome outcome)
     if (outcome == TransferOutcome::Completed) {
         SettleAfterDownload(*running_);
         refreshLists();
+        const bool confirmed = downloadConfirmed(*running_);
         refreshSpace();
         DevPrt_Release();
         showProgress(false);
         showCancel(false);
-        Messages::current().showInfo(MsgCaptionInfo, Text("_DownloadSuccess"));
+        if (confirmed)
+            Messages::current().showInfo(MsgCaptionInfo, Text("_DownloadSuccess"));
     } else {
         // After a failure the button keeps its cancel caption until it is pressed.
         DevPrt_Release();

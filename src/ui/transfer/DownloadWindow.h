@@ -27,12 +27,20 @@ protected:
     // selector (cmbLakeBoart) when asked, the progress bar and label, the space label and the
     // download and close buttons to the grid from row.
     void buildCommon(QGridLayout *grid, int row, const QString &filter, bool storage);
+    // A new printer object for the window's exchanges; a failure shows "_Err_CreatePrinter"
+    // with the status and the window goes on with the object it had.
+    void createPrinter();
+    // Whether the file chosen with the "..." button is taken (a refusal shows its message).
+    virtual bool acceptsFile(const QString &path) const;
     // Opens the port, reads the printer's facts, calls refreshLists(), closes the port.
     void readPrinter();
     // What the download button sends; the request's kind decides the way.
     virtual DownloadRequest request() const = 0;
     // The lists to read again after a download and when the window opens (port open).
     virtual void refreshLists() {}
+    // After a completed transfer and the lists' refresh: whether the printer shows the file
+    // (a window that can tell shows its message when not).
+    virtual bool downloadConfirmed(const PreparedDownload &) const { return true; }
     // Reads the free space of the selected storage (port open) and shows it.
     void refreshSpace();
     // Runs an exchange with the port open (DevPrt_LongBegin/End) and the buttons off.

@@ -3,8 +3,10 @@
 // and the user-font window (one font file with its character set, always the general way).
 #include "ui/transfer/DownloadWindow.h"
 
+class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class QSpinBox;
 class QTreeWidget;
 
 class TfrmDLF : public DownloadWindow {
@@ -15,11 +17,25 @@ public:
 protected:
     DownloadRequest request() const override;
     void refreshLists() override;
+    bool downloadConfirmed(const PreparedDownload &download) const override;
 
 private:
     StoredFiles store() const;
+    void buildSample(QGridLayout *grid, int row);
+    // Ranges and choices that depend on what the printer said when the window opened.
+    void fitSampleToPrinter();
+    void printSample();
+
     QTreeWidget *lvFont = nullptr;
     QLineEdit *edtFontId = nullptr;
+    QLineEdit *edtSampleText = nullptr;
+    QCheckBox *chkEncoding = nullptr;
+    QComboBox *cmbSampleEncoding = nullptr;
+    QSpinBox *edtPaperWidth = nullptr;
+    QSpinBox *edtPaperHeight = nullptr;
+    QSpinBox *edtPaperX = nullptr;
+    QSpinBox *edtPaperY = nullptr;
+    QPushButton *btnPrintText = nullptr;
 };
 
 class TfrmDLUF : public DownloadWindow {
@@ -29,6 +45,7 @@ public:
 
 protected:
     DownloadRequest request() const override;
+    bool acceptsFile(const QString &path) const override;
 
 private:
     QComboBox *cmbEncoding = nullptr;

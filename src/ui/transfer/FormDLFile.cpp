@@ -2,12 +2,15 @@
 #include "core/mdlGlobal.h"
 #include "lang/LangText.h"
 #include "params/FormContext.h"
+#include "protocol/KeyValue.h"
+#include "protocol/KvVocabulary.h"
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTreeWidget>
 
 namespace {
@@ -56,7 +59,82 @@ TfrmDLFile::TfrmDLFile(QWidget *parent, bool reduced)
     connect(cmbFileType, &QComboBox::currentIndexChanged, this, kindChanged);
     kindChanged();
     buildLists(grid, 10);
+    buildPrintFields(grid, 16);
+    createPrinter();
     readPrinter();
+    showPrintFields();
+}
+
+int TfrmDLFile::buildPrintFields(QGridLayout *grid, int row)
+{
+    if (reduced_) {
+        // A spin box: the position goes into a quoted setval value, so only digits may reach it.
+        edtPicStartPos = new QSpinBox(this);
+        edtPicStartPos->setObjectName("edtPicStartPos");
+        edtPicStartPos->setRange(0, 9999);
+        grid->addWidget(new QLabel(Text("FormDLFile_lblPicStartPos"), this), row, 0);
+        grid->addWidget(edtPicStartPos, row, 1);
+        return row + 1;
+    }
+    gbPrintArea = new QWidget(this);
+    gbPrintArea->setObjectName("gbPrintArea");
+    auto *fields = new QGridLayout(gbPrintArea);
+    fields->setContentsMargins(0, 0, 0, 0);
+    struct Field {
+        QSpinBox **box;
+        const char *name;
+        const char *label;
+        int minimum;
+        int maximum;
+        int value;
+    };
+    // Millimetres and dots. DPL sends the sizes times ten and every number as four digits,
+    // which bounds both ranges.
+    const Field table[] = {
+        {&edtPrintWidth, "edtPrintWidth", "FormDLFile_lblPrintWidth", 1, 999, 100},
+        {&edtPrintHeight, "edtPrintHeight", "FormDLFile_lblPrintHeight", 1, 999, 80},
+        {&edtPrintX, "edtPrintX", "FormDLFile_lblPrintX", 0, 9999, 0},
+        {&edtPrintY, "edtPrintY", "FormDLFile_lblPrintY", 0, 9999, 0},
+    };
+    int cell = 0;
+    for (const Field &field : table) {
+        auto *box = new QSpinBox(gbPrintArea);
+        box->setObjectName(QString::fromLatin1(field.name));
+        box->setRange(field.minimum, field.maximum);
+        box->setValue(field.value);
+        *field.box = box;
+        fields->addWidget(new QLabel(Text(field.label), gbPrintArea), cell / 2, (cell % 2) * 2);
+        fields->addWidget(box, cell / 2, (cell % 2) * 2 + 1);
+        ++cell;
+    }
+    lblPrintUnit = new QLabel(gbPrintArea);
+    lblPrintUnit->setObjectName("lblPrintUnit");
+    fields->addWidget(lblPrintUnit, 0, 4);
+    grid->addWidget(gbPrintArea, row, 0, 1, 3);
+    return row + 1;
+}
+
+void TfrmDLFile::showPrintFields()
+{
+    if (!gbPrintArea)
+        return;
+    const StoreDialect dialect = store(DownloadKind::Picture).dialect();
+    gbPrintArea->setVisible(dialect == StoreDialect::Tspl || dialect == StoreDialect::Dpl);
+    lblPrintUnit->setText(dialect == StoreDialect::Dpl ? QStringLiteral("m") : QStringLiteral("mm"));
+}
+
+void TfrmDLFile::printPicture()
+{
+    const std::optional<StoredFile> file = selectedFile(lvPicture);
+    if (!file)
+        return;
+    if (reduced_) {
+        KvSetValRaw(KvKey::PicStartPos, QByteArray::number(edtPicStartPos->value()));
+        store(DownloadKind::Picture).print(StoredKind::Pictures, *file);
+        return;
+    }
+    const DirectPrintArea area{edtPrintWidth->value(), edtPrintHeight->value(), edtPrintX->value(), edtPrintY->value()};
+    store(DownloadKind::Picture).print(StoredKind::Pictures, *file, area);
 }
 
 DownloadKind TfrmDLFile::kind() const
@@ -112,7 +190,7 @@ void TfrmDLFile::buildLists(QGridLayout *grid, int row)
     const Panel panels[] = {
         {"FormDLFile_lblPictures", lvPicture,
          {makeButton("btnGetAllPic", "FormDLFile_btnGetAll", listOf(lvPicture, DownloadKind::Picture, StoredKind::Pictures)),
-          makeButton("btnPrintPic", "FormDLFile_btnPrint", printOf(lvPicture, DownloadKind::Picture, StoredKind::Pictures)),
+          makeButton("btnPrintPic", "FormDLFile_btnPrint", [this] { printPicture(); }),
           makeButton("btnDelPic", "FormDLFile_btnDelete", [this] { deleteRow(lvPicture, StoredKind::Pictures); }),
           makeButton("btnDelAllPic", "FormDLFile_btnDeleteAll", [this] { deleteAll(lvPicture, StoredKind::Pictures); })}},
         {"FormDLFile_lblTemplates", lvTemplate,

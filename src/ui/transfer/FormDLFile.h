@@ -5,7 +5,9 @@
 
 class QComboBox;
 class QListWidget;
+class QLabel;
 class QPushButton;
+class QSpinBox;
 class QTreeWidget;
 
 class TfrmDLFile : public DownloadWindow {
@@ -21,6 +23,11 @@ private:
     DownloadKind kind() const;
     StoredFiles store(DownloadKind kind) const;
     void buildLists(class QGridLayout *grid, int row);
+    // The direct-way picture print's size and offsets (TSPL and DPL only), or the reduced
+    // window's start position.
+    int buildPrintFields(class QGridLayout *grid, int row);
+    void showPrintFields();
+    void printPicture();
     void readAutoTemplates();
     void deleteRow(QTreeWidget *list, StoredKind kind);
     void deleteAll(QTreeWidget *list, StoredKind kind);
@@ -33,6 +40,13 @@ private:
     QTreeWidget *lvTemplate = nullptr;
     QListWidget *lbAutoform = nullptr;
     QPushButton *btnSwitchAutoform = nullptr;
+    QWidget *gbPrintArea = nullptr;
+    QSpinBox *edtPrintWidth = nullptr;
+    QSpinBox *edtPrintHeight = nullptr;
+    QSpinBox *edtPrintX = nullptr;
+    QSpinBox *edtPrintY = nullptr;
+    QLabel *lblPrintUnit = nullptr;
+    QSpinBox *edtPicStartPos = nullptr;
     QStringList autoTemplateNames_;
 };
 
