@@ -162,9 +162,15 @@ std::optional<Reply> VirtualPrinter::execute(const Command &command)
             stored = computedValue(command.name);
         return stored ? std::optional(Reply{ReplyKind::Value, *stored}) : std::nullopt;
     }
-    case Kind::SetVal:
+    case Kind::SetVal: {
+        // The encoder's keys answer; every other setval is silent.
+        const std::optional<QByteArray> reply =
+            rfid_.setVal(command.name, command.args.first(), value("sim_rfid_fault").value_or(QByteArray()));
         setValue(command.name, command.args.first());
-        return std::nullopt;
+        if (!reply || reply->isEmpty())
+            return std::nullopt;
+        return Reply{ReplyKind::Value, *reply};
+    }
     case Kind::Do:
         return doAction(command);
     case Kind::GetKey:

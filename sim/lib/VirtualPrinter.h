@@ -4,6 +4,7 @@
 // thread-safe; SimPrinter serialises access.
 #include "lib/BoundedFifo.h"
 #include "lib/FileStore.h"
+#include "lib/RfidEncoder.h"
 #include "lib/Profile.h"
 #include "lib/WireParser.h"
 
@@ -97,6 +98,7 @@ private:
     int rejectedBlocks_ = 0;
     qint64 printDataBytes_ = 0;
     FileStore files_;
+    RfidEncoder rfid_;
     std::optional<Download> download_;
     int rejectedPackets_ = 0;
 };

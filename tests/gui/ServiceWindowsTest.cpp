@@ -14,7 +14,14 @@
 #include "support/ShippedModelData.h"
 #include "support/TrelProcess.h"
 #include "ui/main/WindowRegistry.h"
+#include "comm/BroadcastDiscovery.h"
+#include "lib/DiscoveryResponder.h"
+#include "ui/main/FormPrinterManage_Label.h"
+#include "ui/service/FormAdvancedSettings.h"
 #include "ui/service/FormCommandTest.h"
+#include "ui/service/FormEnthernet.h"
+#include "ui/service/FormIPMessage.h"
+#include "ui/service/FormRfidSet.h"
 #include "ui/service/FormPrinterInformation.h"
 #include "ui/service/FormPrintText.h"
 #include "ui/service/FormPrinterStatus.h"
@@ -23,6 +30,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QTextEdit>
+#include <QTreeWidget>
 #include <QGroupBox>
 #include <QLabel>
 #include <QTabWidget>
@@ -353,12 +361,121 @@ TEST_F(ServiceWindows, LabelTextWindowKeepsItsSizesAndPrintsTheTypedLines)
     EXPECT_EQ(messages->texts(MessageKind::Error).size(), 1);
 }
 
+TEST_F(ServiceWindows, DiscoveryListsEveryPrinterAndHandsOnTheChosenAddress)
+{
+    std::vector<std::unique_ptr<sim::DiscoveryResponder>> printers;
+    quint16 port = 0;
+    for (const char *address : {"127.0.0.81", "127.0.0.82", "127.0.0.83"}) {
+        printers.push_back(std::make_unique<sim::DiscoveryResponder>());
+        ASSERT_TRUE(printers.back()->start(address, port, QStringLiteral("PRN-%1").arg(QLatin1String(address).right(2))));
+        port = printers.back()->port();
+    }
+    printers[1]->setReply("192.168.1.50\r\nPRN-01\r\n");
+    const BroadcastDiscovery::Settings saved = BroadcastDiscovery::CurrentSettings();
+    BroadcastDiscovery::SetSettings({QStringLiteral("127.255.255.255"), port, saved.batchUpdatePort});
+    SetPauseScale(0.2);
+    const auto scan = [](TForm13 &window) {
+        child<QPushButton>(window, "btnFW")->click();
+        return child<QTreeWidget>(window, "lvPortList");
+    };
+    {
+        TForm13 window;
+        QTreeWidget *list = scan(window);
+        ASSERT_EQ(list->topLevelItemCount(), 3);
+        QTreeWidgetItem *chosen = list->findItems("PRN-01", Qt::MatchExactly, 1).value(0);
+        ASSERT_NE(chosen, nullptr);
+        EXPECT_EQ(chosen->text(2), "192.168.1.50");
+        screenshot(window, "discovery");
+        emit list->itemClicked(list->topLevelItem(0), 0);
+        emit list->itemClicked(chosen, 0);
+        EXPECT_EQ(chosen->text(0), "[-]");
+        EXPECT_EQ(list->findItems("[-]", Qt::MatchExactly, 0).size(), 1); // the marker moved
+        child<QPushButton>(window, "btnOpen")->click();
+        EXPECT_TRUE(ChosenPrinterAddress.confirmed);
+        EXPECT_EQ(ChosenPrinterAddress.address, "192.168.1.50");
+    }
+    {
+        TForm13 window;
+        QTreeWidget *list = scan(window);
+        ASSERT_GT(list->topLevelItemCount(), 0);
+        emit list->itemClicked(list->topLevelItem(0), 0);
+        child<QPushButton>(window, "btnClose")->click();
+        EXPECT_FALSE(ChosenPrinterAddress.confirmed);
+        EXPECT_TRUE(ChosenPrinterAddress.address.isEmpty());
+    }
+    SetPauseScale(1.0);
+    BroadcastDiscovery::SetSettings(saved);
+}
+
+TEST_F(ServiceWindows, EthernetDialogReadsAndSetsByTheDhcpRule)
+{
+    serve("Osprey");
+    TFormNet window;
+    EXPECT_EQ(child<QComboBox>(window, "cmbDHCP")->currentText(), "ON");
+    auto *ip4 = child<QLineEdit>(window, "txtIP4");
+    EXPECT_EQ(ip4->text(), "20");
+    EXPECT_FALSE(ip4->isEnabled());
+    child<QComboBox>(window, "cmbDHCP")->setCurrentIndex(1);
+    EXPECT_TRUE(ip4->isEnabled());
+    child<QLineEdit>(window, "txtIP1")->setText("300");
+    printer->clearReceived();
+    child<QPushButton>(window, "btnSet")->click();
+    EXPECT_EQ(messages->texts(MessageKind::Error).size(), 1);
+    EXPECT_TRUE(printer->received().isEmpty());
+    child<QLineEdit>(window, "txtIP1")->setText("10");
+    child<QPushButton>(window, "btnSet")->click();
+    const QByteArray ip = Kv("setval \"eth_ip\" \"10.168.1.20.\"");
+    EXPECT_TRUE(ReceivedBy(*printer, 200).contains(ip));
+    EXPECT_EQ(printer->value("eth_dhcp"), "off");
+}
+
+TEST_F(ServiceWindows, AdvancedSettingsShowsTheEthernetButtonForItsModel)
+{
+    serve("Osprey");
+    TfrmAdvancedSettings window;
+    EXPECT_TRUE(child<QPushButton>(window, "btnEthernetSetting")->isVisibleTo(&window));
+    EXPECT_FALSE(child<QPushButton>(window, "btnSetBTFunction")->isVisibleTo(&window));
+    EXPECT_FALSE(child<QPushButton>(window, "btnFactoryParaSet")->isVisibleTo(&window));
+}
+
+TEST_F(ServiceWindows, RfidDialogChecksItsInputBeforeSending)
+{
+    serve("Oak100R");
+    TfrmRfidSet window;
+    auto *data = child<QLineEdit>(window, "edtRfidW");
+    type(data, "0aXg1B");
+    EXPECT_EQ(data->text(), "0a1B");
+    EXPECT_EQ(child<QLabel>(window, "lblRfidIpnutLen")->text(), "Input length: 2 bytes");
+    type(data, "C");
+    EXPECT_EQ(child<QLabel>(window, "lblRfidIpnutLen")->text(), "");
+    for (const char *length : {"0", "13", ""}) {
+        child<QLineEdit>(window, "edtRfidRLen")->setText(length);
+        child<QPushButton>(window, "btnRfidR")->click();
+    }
+    EXPECT_EQ(messages->texts(MessageKind::Error),
+              QStringList(3, "The read length must be a whole number from 1 to 12."));
+    child<QLineEdit>(window, "edtTranPower")->setText("151");
+    child<QPushButton>(window, "btnWTranPower")->click();
+    EXPECT_TRUE(printer->received().isEmpty());
+
+    child<QLineEdit>(window, "edtRfidRLen")->setText("2");
+    data->setText("0a1B");
+    child<QPushButton>(window, "btnRfidW")->click();
+    child<QPushButton>(window, "btnRfidR")->click();
+    EXPECT_EQ(child<QLineEdit>(window, "edtRfidR")->text(), "0A1B");
+    EXPECT_EQ(messages->texts(MessageKind::Info), QStringList({"Written successfully.", "Reading the tag is complete."}));
+    child<QPushButton>(window, "btnReadPara")->click();
+    EXPECT_EQ(child<QLineEdit>(window, "edtRfidVersion")->text(), "RFID-2.1.0");
+    screenshot(window, "rfid");
+}
+
 TEST(ServiceWindowRegistration, TheDispatchOpensEveryServiceWindow)
 {
     ClearWindowRegistryForTests();
     RegisterServiceWindows();
     for (const char *name : {"T_frmCommandTest", "T_frmPrinterInformation", "T_frmPrinterStatus", "T_frmScanTest",
-                             "T_frmPrintTextLabel", "T_frmPrintTextLabelCpclAlderbt", "T_frmPrintText"})
+                             "T_frmPrintTextLabel", "T_frmPrintTextLabelCpclAlderbt", "T_frmPrintText",
+                             "TfrmAdvancedSettings", "TFormNet", "TForm13", "TfrmRfidSet"})
         EXPECT_TRUE(IsWindowRegistered(QLatin1String(name))) << name;
     ClearWindowRegistryForTests();
 }

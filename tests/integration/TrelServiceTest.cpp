@@ -1,5 +1,6 @@
 // End to end: trel console, info, status and scan-test against virtual printers of the shipped
 // profiles, asserting the exact wire bytes and what the commands print.
+#include "lib/DiscoveryResponder.h"
 #include "lib/SimPrinter.h"
 #include "support/ServedPrinter.h"
 #include "support/TrelProcess.h"
@@ -169,6 +170,64 @@ TEST_F(TrelService, PrintTextSendsTheWindowsJob)
     EXPECT_EQ(trel({"--model", "Pine", "print-text", " "}).exitCode, 64);
     EXPECT_EQ(trel({"--model", "Pine", "print-text", "A", "--window", "fax"}).exitCode, 64);
     EXPECT_TRUE(printer->received().isEmpty());
+}
+
+TEST_F(TrelService, NetShowsAndSetsTheEthernetValues)
+{
+    serve("Osprey");
+    const CliRun shown = trel({"--model", "Osprey", "net", "show"});
+    EXPECT_EQ(shown.exitCode, 0) << shown.err.toStdString();
+    EXPECT_EQ(shown.out, "dhcp=on\nip=192.168.1.20\nmask=255.255.255.0\ngateway=192.168.1.1\n");
+    printer->clearReceived();
+    const CliRun set = trel({"--model", "Osprey", "net", "set", "dhcp=off", "ip=10.0.0.5", "gateway=10.0.0.1"});
+    EXPECT_EQ(set.exitCode, 0) << set.err.toStdString();
+    const QByteArray wire = Kv("setval \"eth_dhcp\" \"off\"") + Kv("setval \"eth_ip\" \"10.0.0.5.\"") +
+                            Kv("setval \"eth_gateway\" \"10.0.0.1.\"");
+    EXPECT_EQ(ReceivedBy(*printer, wire.size()), wire);
+    printer->clearReceived();
+    for (const QStringList &bad : {QStringList{"dhcp=off", "ip=300.1.1.1"}, {"dhcp=maybe"}, {"ip=1.2.3.4"}, {"dhcp=on", "mask=1.2.3"}})
+        EXPECT_EQ(trel(QStringList{"--model", "Osprey", "net", "set"} + bad).exitCode, 64) << bad.join(' ').toStdString();
+    EXPECT_TRUE(printer->received().isEmpty());
+}
+
+TEST_F(TrelService, DiscoverPrintsAddressAndNamePerReply)
+{
+    sim::DiscoveryResponder first, second;
+    ASSERT_TRUE(first.start("127.0.0.91", 0, "Osprey"));
+    ASSERT_TRUE(second.start("127.0.0.92", first.port(), "Oak100R"));
+    const QString port = QString::number(first.port());
+    const CliRun run = RunTrel({"discover", "--printer-discovery", "--broadcast", "127.255.255.255", "--discovery-port", port,
+                                "--timeout", "100"});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
+    lines.sort();
+    EXPECT_EQ(lines, QStringList({"127.0.0.91\tOsprey", "127.0.0.92\tOak100R"}));
+    EXPECT_EQ(RunTrel({"discover", "--printer-discovery", "--broadcast", "300.1.1.1", "--timeout", "100"}).exitCode, 64);
+    EXPECT_EQ(RunTrel({"discover"}).exitCode, 64);
+}
+
+TEST_F(TrelService, RfidCommands)
+{
+    serve("Oak100R");
+    const auto rfid = [this](const QStringList &args) { return trel(QStringList{"--model", "Oak100R", "rfid"} + args); };
+    EXPECT_EQ(rfid({"write", "0A1B2C"}).exitCode, 0);
+    const CliRun read = rfid({"read", "3"});
+    EXPECT_EQ(read.exitCode, 0) << read.err.toStdString();
+    EXPECT_EQ(read.out, "0A1B2C\n");
+    EXPECT_EQ(rfid({"write", "0a1b2c3d", "--verify", "--length", "4"}).out, "0A1B2C3D\n");
+    EXPECT_EQ(rfid({"version"}).out, "RFID-2.1.0\n");
+    EXPECT_EQ(rfid({"power", "150"}).exitCode, 0);
+    EXPECT_EQ(rfid({"power"}).out, "150\n");
+    EXPECT_EQ(rfid({"calibrate"}).exitCode, 0);
+    EXPECT_EQ(printer->actions().last(), "rfid_calibrate");
+    printer->clearReceived();
+    for (const QStringList &bad : {QStringList{"read", "0"}, {"read", "13"}, {"write", "ABC"}, {"write", "XY"}, {"power", "151"}})
+        EXPECT_EQ(rfid(bad).exitCode, 64) << bad.join(' ').toStdString();
+    EXPECT_TRUE(printer->received().isEmpty());
+    printer->setValue("sim_rfid_fault", "ng");
+    const CliRun failed = rfid({"read", "4"});
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_TRUE(failed.err.contains("Reading the tag failed.")) << failed.err.toStdString();
 }
 
 } // namespace

@@ -1,9 +1,13 @@
 #include "ui/service/ServiceWindows.h"
 #include "ui/main/WindowRegistry.h"
+#include "ui/service/FormAdvancedSettings.h"
 #include "ui/service/FormCommandTest.h"
+#include "ui/service/FormEnthernet.h"
+#include "ui/service/FormIPMessage.h"
 #include "ui/service/FormPrinterInformation.h"
 #include "ui/service/FormPrintText.h"
 #include "ui/service/FormPrinterStatus.h"
+#include "ui/service/FormRfidSet.h"
 #include "ui/service/FormScanTest.h"
 
 void RegisterServiceWindows()
@@ -15,4 +19,8 @@ void RegisterServiceWindows()
     RegisterModalWindow<T_frmPrintTextLabel>(QStringLiteral("T_frmPrintTextLabel"));
     RegisterModalWindow<T_frmPrintTextLabelCpclAlderbt>(QStringLiteral("T_frmPrintTextLabelCpclAlderbt"));
     RegisterModalWindow<T_frmPrintText>(QStringLiteral("T_frmPrintText"));
+    RegisterModalWindow<TfrmAdvancedSettings>(QStringLiteral("TfrmAdvancedSettings"));
+    RegisterModalWindow<TFormNet>(QStringLiteral("TFormNet"));
+    RegisterModalWindow<TForm13>(QStringLiteral("TForm13"));
+    RegisterModalWindow<TfrmRfidSet>(QStringLiteral("TfrmRfidSet"));
 }

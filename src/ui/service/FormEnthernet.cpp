@@ -1,0 +1,105 @@
+#include "ui/service/FormEnthernet.h"
+
+#include "core/mdlGlobal.h"
+#include "lang/Catalogue.h"
+#include "lang/LangText.h"
+#include "service/EthernetSettings.h"
+#include "ui/common/LangFont.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+constexpr int PartsPerAddress = 4;
+
+QStringList texts(const QList<QLineEdit *> &edits)
+{
+    QStringList parts;
+    for (const QLineEdit *edit : edits)
+        parts << edit->text();
+    return parts;
+}
+
+} // namespace
+
+TFormNet::TFormNet(QWidget *parent)
+    : QDialog(parent), cmbDHCP_(new QComboBox(this)), btnSet_(new QPushButton(LangText(QStringLiteral("_Set")), this)),
+      btnClose_(new QPushButton(LangText(QStringLiteral("Lang00010023")), this))
+{
+    setObjectName(QStringLiteral("TFormNet"));
+    setWindowTitle(LangText(QStringLiteral("FormParaSet_Willow_gpbEthernetSetting")));
+    cmbDHCP_->setObjectName(QStringLiteral("cmbDHCP"));
+    cmbDHCP_->addItems({QStringLiteral("ON"), QStringLiteral("OFF")});
+    btnSet_->setObjectName(QStringLiteral("btnSet"));
+    btnClose_->setObjectName(QStringLiteral("btnClose"));
+    auto *layout = new QGridLayout(this);
+    layout->addWidget(new QLabel(LangText(QStringLiteral("FormParaSet_Ivy_lblDHCP")), this), 0, 0);
+    layout->addWidget(cmbDHCP_, 0, 1, 1, PartsPerAddress);
+    txtIP_ = addRow("FormParaSet_Ivy_lblIPAddress", "txtIP", 1, layout);
+    txtSubnet_ = addRow("FormParaSet_Ivy_lblSubnet", "txtSubnet", 2, layout);
+    txtGateway_ = addRow("FormParaSet_Ivy_lblDefautGateway", "txtGateway", 3, layout);
+    layout->addWidget(btnSet_, 4, 3);
+    layout->addWidget(btnClose_, 4, 4);
+    ApplyLangFont(this);
+    applyDhcpRule();
+    connect(cmbDHCP_, &QComboBox::currentIndexChanged, this, &TFormNet::applyDhcpRule);
+    connect(btnSet_, &QPushButton::clicked, this, &TFormNet::btnSetClick);
+    connect(btnClose_, &QPushButton::clicked, this, &QDialog::reject);
+    if (const std::optional<EthernetSettings> settings = ReadEthernetSettings())
+        show(*settings);
+}
+
+QList<QLineEdit *> TFormNet::addRow(const char *caption, const char *prefix, int row, QGridLayout *layout)
+{
+    layout->addWidget(new QLabel(LangText(QLatin1String(caption)), this), row, 0);
+    QList<QLineEdit *> edits;
+    for (int i = 0; i < PartsPerAddress; ++i) {
+        auto *edit = new QLineEdit(this);
+        edit->setObjectName(QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(i + 1));
+        edit->setMaxLength(3);
+        layout->addWidget(edit, row, i + 1);
+        edits << edit;
+    }
+    return edits;
+}
+
+void TFormNet::show(const EthernetSettings &settings)
+{
+    cmbDHCP_->setCurrentIndex(settings.dhcp ? 0 : 1);
+    const std::pair<const QList<QLineEdit *> *, const QStringList *> rows[] = {
+        {&txtIP_, &settings.address}, {&txtSubnet_, &settings.mask}, {&txtGateway_, &settings.gateway}};
+    for (const auto &[edits, parts] : rows) {
+        for (int i = 0; i < PartsPerAddress; ++i)
+            (*edits)[i]->setText(parts->value(i));
+    }
+}
+
+void TFormNet::applyDhcpRule()
+{
+    const bool manual = cmbDHCP_->currentText() == QLatin1String("OFF");
+    for (const QList<QLineEdit *> *edits : {&txtIP_, &txtSubnet_, &txtGateway_}) {
+        for (QLineEdit *edit : *edits)
+            edit->setEnabled(manual);
+    }
+}
+
+void TFormNet::btnSetClick()
+{
+    EthernetSettings settings;
+    settings.dhcp = cmbDHCP_->currentText() != QLatin1String("OFF");
+    settings.address = texts(txtIP_);
+    settings.mask = texts(txtSubnet_);
+    settings.gateway = texts(txtGateway_);
+    // A part above 255 cannot be an address; the printer would take it as typed.
+    for (const QStringList *parts : {&settings.address, &settings.mask, &settings.gateway}) {
+        if (const std::optional<QString> bad = BadAddressPart(*parts)) {
+            ShowError(FillFirstPlaceholder(LangText(QStringLiteral("FormNet_BadAddressPart")), *bad));
+            return;
+        }
+    }
+    WriteEthernetSettings(settings);
+}
