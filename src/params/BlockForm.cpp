@@ -2,6 +2,7 @@
 #include "core/mdlGlobal.h"
 #include "lang/LangText.h"
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -11,6 +12,21 @@ constexpr int kDotsPerMm = 8;
 constexpr int kLargestTwoBytes = 0xFFFF;
 // Stored text ends at the first byte below '!': padding, a space or a control byte.
 constexpr uint8_t kFirstTextByte = 0x21;
+// The sensor voltage: a 12-bit reading of a 3.3 V range.
+constexpr double kVoltsFullScale = 3.3;
+constexpr double kVoltsSteps = 4096.0;
+
+int Word(const ParamBlock &block, int at)
+{
+    return block[at] | block[at + 1] << 8;
+}
+
+void SetWord(ParamBlock &block, int at, int value)
+{
+    const int word = std::clamp(value, 0, kLargestTwoBytes);
+    block[at] = uint8_t(word & 0xFF);
+    block[at + 1] = uint8_t(word >> 8);
+}
 
 void SelectIndex(Choice &choice, int index)
 {
@@ -41,15 +57,23 @@ BlockForm::BlockForm(FormContext context, std::vector<FieldDesc> layout, ReadFai
     applyDescriptions(std::move(layout));
 }
 
+void BlockForm::prepare()
+{
+    if (!desc(QStringLiteral("speed")))
+        return;
+    FillSpeedList(mutableState(QStringLiteral("speed")).choice, context().basName, context().capability);
+    changed(QStringLiteral("speed"));
+}
+
 bool BlockForm::readSequence()
 {
     block_.fill(0);
     const QString result = ReadParamBlock(block_);
     blockRead_ = result == QLatin1String("OK");
-    if (result != QLatin1String("OK") && onReadFailure_ == ReadFailure::Close) {
+    if (!blockRead_ && onReadFailure_ != ReadFailure::GoOn)
         noticeAfterRead(result, Notice::Error);
+    if (!blockRead_ && onReadFailure_ == ReadFailure::Close)
         return false;
-    }
     split();
     return true;
 }
@@ -78,7 +102,14 @@ void BlockForm::splitField(const FieldDesc &field, FieldState &value) const
         value.choice.index = block_[at] == 0 ? 1 : 0;
         break;
     case Encoding::MmTimes8:
-        value.text = QString::number((block_[at] | block_[at + 1] << 8) / kDotsPerMm);
+        value.text = QString::number(Word(block_, at) / kDotsPerMm);
+        break;
+    case Encoding::Volts:
+        SelectComboItem(value.choice, QString::number(Word(block_, at) * kVoltsFullScale / kVoltsSteps, 'f', 1));
+        break;
+    case Encoding::Address:
+        for (int part = 0; part < field.parts; ++part)
+            value.parts[part] = QString::number(block_[at + part]);
         break;
     case Encoding::SignedPair:
         ShowNumber(field, value, block_[at + 1] != 0 ? block_[at] - 256 : block_[at]);
@@ -118,6 +149,9 @@ void BlockForm::replaceField(const FieldDesc &field, const FieldState &value)
     const int at = field.at.offset;
     // A list with nothing selected keeps the byte that was read.
     const bool selected = value.choice.index >= 0;
+    const std::vector<int> &derived = field.at.derivedBytes;
+    if (selected && value.choice.index < int(derived.size()))
+        block_[field.at.derivedOffset] = uint8_t(derived[size_t(value.choice.index)]);
     switch (field.encoding) {
     case Encoding::ItemIndex:
         if (selected)
@@ -132,11 +166,16 @@ void BlockForm::replaceField(const FieldDesc &field, const FieldState &value)
             block_[at] = value.choice.index == 1 ? 0 : 1;
         break;
     case Encoding::MmTimes8:
-        if (const auto mm = NumberOf(field, value)) {
-            const int dots = std::clamp(*mm * kDotsPerMm, 0, kLargestTwoBytes);
-            block_[at] = uint8_t(dots & 0xFF);
-            block_[at + 1] = uint8_t(dots >> 8);
-        }
+        if (const auto mm = NumberOf(field, value))
+            SetWord(block_, at, *mm * kDotsPerMm);
+        break;
+    case Encoding::Volts:
+        if (selected)
+            SetWord(block_, at, int(std::lround(value.choice.text().toDouble() * kVoltsSteps / kVoltsFullScale)));
+        break;
+    case Encoding::Address:
+        for (int part = 0; part < field.parts && part < value.parts.size(); ++part)
+            block_[at + part] = uint8_t(std::clamp(value.parts[part].toInt(), 0, 0xFF));
         break;
     case Encoding::SignedPair:
         if (const auto number = NumberOf(field, value)) {

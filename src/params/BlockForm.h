@@ -13,23 +13,27 @@
 //
 // Life cycle: open(); read() -- a failed read is shown in an error box and read() gives false
 // (ReadFailure::Close: the window closes 100 ms later), or the form goes on with the zero block
-// (ReadFailure::GoOn); edits; write() -- its result in a box, and the window closes. A form that
-// went on with the zero block reads the printer's block again before it writes, and writes
-// nothing when that fails too.
+// (ReadFailure::GoOn, without a box; ReadFailure::Stay, after the box, with its set button off);
+// edits; write() -- its result in a box, and the window closes. A form that went on with the
+// zero block reads the printer's block again before it writes, and writes nothing when that
+// fails too.
 #include "params/ParamForm.h"
 #include "protocol/ParamBlock.h"
 
 class BlockForm : public ParamForm {
 public:
-    enum class ReadFailure { Close, GoOn };
+    enum class ReadFailure { Close, GoOn, Stay };
     BlockForm(FormContext context, std::vector<FieldDesc> layout, ReadFailure onReadFailure);
 
-    void prepare() override {}
+    // The speed list for the base model (a form with a speed field).
+    void prepare() override;
     // Replaces the shown fields in the block read and writes it; "_ParaSet_OK" in an
     // information box, or "_Err_ParaSet" in an error box.
     void write() override;
 
     const ParamBlock &block() const { return block_; }
+    // Whether the set button may be pressed: not after a failed read of a ReadFailure::Stay form.
+    bool writable() const { return blockRead_ || onReadFailure_ != ReadFailure::Stay; }
 
 protected:
     // The zero block, then ReadParamBlock and split().

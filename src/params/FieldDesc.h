@@ -47,6 +47,8 @@ enum class Encoding {
     InverseFlag, // one byte: 0 means item 1, anything else item 0
     Byte,        // one byte: the number itself (an edit)
     CodePage,    // one byte: the numeric code of the chosen code-page caption
+    Volts,       // two bytes little-endian, round(volts x 4096 / 3.3); items "0.0".."3.3"
+    // Address (above) in a block: four bytes, one per part, the first at the lowest offset
 };
 
 // Where a value lives on the printer. One of the three is set.
@@ -56,6 +58,10 @@ struct FieldLocation {
     int zone = 1;
     int offset = -1;  // parameter block: first byte and width
     int width = 0;
+    // A block byte the printer derives from a list's choice (the sensor a paper type needs):
+    // item i also writes derivedBytes[i] at derivedOffset. Never read back.
+    int derivedOffset = -1;
+    std::vector<int> derivedBytes = {};
 };
 
 // The word map of a Keyword field. With kind >= 0 the keyword table of that kind is used both

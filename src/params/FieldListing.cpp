@@ -67,8 +67,15 @@ QString FieldLocationText(const FieldDesc &desc)
         return QStringLiteral("key ") + QString::fromLatin1(desc.at.key);
     if (desc.at.frameId >= 0)
         return QStringLiteral("frame 0x%1 zone %2").arg(desc.at.frameId, 0, 16).arg(desc.at.zone);
-    if (desc.at.offset >= 0)
-        return QStringLiteral("block %1 (%2 bytes)").arg(desc.at.offset).arg(desc.at.width);
+    if (desc.at.offset >= 0) {
+        const QString place = QStringLiteral("block %1 (%2 bytes)").arg(desc.at.offset).arg(desc.at.width);
+        if (desc.at.derivedOffset < 0)
+            return place;
+        QStringList derived;
+        for (const int byte : desc.at.derivedBytes)
+            derived << QString::number(byte);
+        return place + QStringLiteral(", sensor byte %1 = %2 by item").arg(desc.at.derivedOffset).arg(derived.join(QLatin1Char('/')));
+    }
     return QStringLiteral("window only");
 }
 

@@ -89,9 +89,7 @@ QStringList CedarForm::optionList(const FieldDesc &desc) const
 
 void CedarForm::prepare()
 {
-    const FormContext &c = context();
-    FillSpeedList(mutableState(QStringLiteral("speed")).choice, c.basName, c.capability);
-    changed(QStringLiteral("speed"));
+    BlockForm::prepare();
     Choice &commandSet = mutableState(CommandSetField).choice;
     FillComboFromOptionList(commandSet, commandSets());
     commandSet.index = commandSet.items.isEmpty() ? -1 : 0;

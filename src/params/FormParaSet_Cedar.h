@@ -10,7 +10,7 @@ public:
     explicit CedarForm(FormContext context);
 
     QString className() const override { return QStringLiteral("T_frmParaSet_Cedar"); }
-    // The speed list for the base model and the command-set list for the printer.
+    // The speed list and the command-set list for the printer.
     void prepare() override;
 
     // "name=caption" entries of the command-set list; empty when the printer cannot set it.

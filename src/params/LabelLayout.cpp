@@ -6,7 +6,6 @@
 #include <string>
 
 namespace LabelLayout {
-namespace {
 
 QStringList Keys(std::initializer_list<const char *> keys)
 {
@@ -15,6 +14,8 @@ QStringList Keys(std::initializer_list<const char *> keys)
         list << QString::fromLatin1(key);
     return list;
 }
+
+namespace {
 
 QStringList Numbers(int from, int to, int step = 1)
 {

@@ -9,6 +9,8 @@
 
 namespace LabelLayout {
 
+// Language keys (of list items) as a list.
+QStringList Keys(std::initializer_list<const char *> keys);
 // Every row, in block order.
 const std::vector<FieldDesc> &Rows();
 // The named rows, in the order given (an unknown name is a programming error).

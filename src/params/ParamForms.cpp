@@ -1,6 +1,6 @@
 #include "params/ParamForms.h"
 #include "params/FormParaSet_Beech.h"
-#include "params/FormParaSet_Cedar.h"
+#include "params/BlockForms.h"
 #include "params/FormParaSet_Oak.h"
 #include <functional>
 #include <vector>
@@ -22,7 +22,6 @@ const std::vector<FormEntry> &Forms()
     static const std::vector<FormEntry> forms{
         {QStringLiteral("T_frmParaSet_Oak"), Make<OakForm>},
         {QStringLiteral("T_frmParaSet_Beech"), Make<BeechForm>},
-        {QStringLiteral("T_frmParaSet_Cedar"), Make<CedarForm>},
     };
     return forms;
 }
@@ -35,7 +34,7 @@ std::unique_ptr<ParamForm> CreateParamForm(const QString &className, FormContext
         if (entry.className == className)
             return entry.create(std::move(context));
     }
-    return nullptr;
+    return CreateBlockForm(className, std::move(context));
 }
 
 QStringList DescribedFormClasses()
@@ -43,5 +42,5 @@ QStringList DescribedFormClasses()
     QStringList classes;
     for (const FormEntry &entry : Forms())
         classes << entry.className;
-    return classes;
+    return classes + BlockFormClasses();
 }

@@ -1,10 +1,11 @@
-// The Oak and Beech parameter windows driven by objectName against virtual printers: the
+// The parameter windows driven by objectName against virtual printers: the
 // read fills the controls, edits go through the input rules, the set button sends what the
 // form sends, and a bad PIN or a closed window sends nothing more.
 #include "params/KvFormFixture.h"
+#include "params/ParamForms.h"
+#include "protocol/ProtocolDetection.h"
 #include "ui/main/WindowRegistry.h"
 #include "ui/params/BlockParamWindow.h"
-#include "ui/params/FormParaSet_Cedar.h"
 #include "ui/params/FormParaSet_Beech.h"
 #include "ui/params/FormParaSet_Oak.h"
 #include "ui/params/ParamWindows.h"
@@ -225,10 +226,21 @@ TEST_F(ParamWindowTest, EveryCaptionIsFilledAndNothingIsClipped)
         const char *model;
         std::map<QString, QString> values;
         const char *language;
+        const char *blockForm = nullptr;
     };
-    const Case cases[] = {{"Oak100", {}, "1033"}, {"Heron", {{"ppl", "dpl"}}, "1033"}, {"Beech", {}, "1033"},
-                          {"Cedar", {}, "1033"},  {"Oak100", {}, "2052"}, {"Heron", {{"ppl", "dpl"}}, "2052"},
-                          {"Beech", {}, "2052"},  {"Cedar", {}, "2052"}};
+    const Case cases[] = {{"Oak100", {}, "1033"},
+                          {"Heron", {{"ppl", "dpl"}}, "1033"},
+                          {"Beech", {}, "1033"},
+                          {"Cedar", {}, "1033", "T_frmParaSet_Cedar"},
+                          {"Maple", {}, "1033", "T_frmParaSet_Maple"},
+                          {"Beryl", {}, "1033", "T_frmParaSet_Willow"},
+                          {"Birch-BT", {}, "1033", "T_frmParaSet_Birch"},
+                          {"Sumac-E", {}, "1033", "T_frmParaSet_Sumac"}, // no language group
+                          {"Oak100", {}, "2052"},
+                          {"Heron", {{"ppl", "dpl"}}, "2052"},
+                          {"Beech", {}, "2052"},
+                          {"Cedar", {}, "2052", "T_frmParaSet_Cedar"},
+                          {"Rowan58", {}, "2052", "T_frmParaSet_Rowan"}}; // a receipt model
     const QString screenshots = qEnvironmentVariable("TREL_SCREENSHOT_DIR");
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.model) + " " + c.language);
@@ -236,10 +248,11 @@ TEST_F(ParamWindowTest, EveryCaptionIsFilledAndNothingIsClipped)
         const QString model = QString::fromLatin1(c.model);
         start(model, c.values);
         std::unique_ptr<ParamWindow> window;
-        if (model == QLatin1String("Beech"))
+        if (c.blockForm) {
+            ProtocolType = DetectProtocol(model);
+            window = std::make_unique<BlockParamWindow>(QString::fromLatin1(c.blockForm), nullptr, context(model));
+        } else if (model == QLatin1String("Beech"))
             window = std::make_unique<T_frmParaSet_Beech>(nullptr, context(model));
-        else if (model == QLatin1String("Cedar"))
-            window = std::make_unique<T_frmParaSet_Cedar>(nullptr, context(model));
         else
             window = std::make_unique<T_frmParaSet_Oak>(nullptr, context(model));
         window->show();
@@ -282,7 +295,7 @@ TEST_F(ParamWindowTest, TheCedarWindowStaysOpenOnAFailedReadAndWritesWhatItShows
 {
     start(QStringLiteral("Cedar"));
     printer->setFault(sim::Fault::BadChecksum);
-    T_frmParaSet_Cedar window(nullptr, context(QStringLiteral("Cedar")));
+    BlockParamWindow window(QStringLiteral("T_frmParaSet_Cedar"), nullptr, context(QStringLiteral("Cedar")));
     window.show();
     waitForRead(window);
     Pause(300); // longer than the 100 ms a closing block window waits
@@ -301,11 +314,90 @@ TEST_F(ParamWindowTest, TheCedarWindowStaysOpenOnAFailedReadAndWritesWhatItShows
     EXPECT_FALSE(window.isVisible());
 }
 
+// One window per block layout, driven by objectName: a control changed as a user changes it
+// reaches the printer's block at the layout's offset.
+TEST_F(ParamWindowTest, EachBlockLayoutsWindowWritesWhatItsControlShows)
+{
+    struct Case {
+        const char *form;
+        const char *model;
+        const char *control; // a combo, an edit, a radio button or an address part
+        const char *input;   // combo item index, edit text, or "click"
+        int offset;
+        const char *bytes;
+    };
+    const Case cases[] = {
+        {"T_frmParaSet_Maple", "Maple", "txtLabelMinLength", "62", 134, "F001"},
+        {"T_frmParaSet_Spruce", "Spruce", "txtIP4", "999", 91, "FF"}, // clamped when left
+        {"T_frmParaSet_Myrtle", "Myrtle-BT", "cmbCharacterMode", "0", 67, "00"},
+        {"T_frmParaSet_Rowan", "Rowan58", "cmbVoltage", "16", 62, "C207"},
+        {"T_frmParaSet_Willow", "Beryl", "cmbJudgePaperMode", "2", 58, "0203"},
+        {"T_frmParaSet_Pine", "Pine", "txtOriginX", "95", 12, "59"}, // clamped to 89 when left
+        {"T_frmParaSet_Birch", "Birch-BT", "gpbReprintWhenError_0", "click", 76, "00"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.form);
+        const QString model = QString::fromLatin1(c.model);
+        start(model);
+        ProtocolType = DetectProtocol(model);
+        BlockParamWindow window(QString::fromLatin1(c.form), nullptr, context(model));
+        window.show();
+        waitForRead(window);
+        QWidget *control = child<QWidget>(window, c.control);
+        ASSERT_TRUE(control);
+        if (auto *combo = qobject_cast<QComboBox *>(control)) {
+            const int index = QByteArray(c.input).toInt();
+            combo->setCurrentIndex(index);
+            emit combo->activated(index);
+        } else if (auto *edit = qobject_cast<QLineEdit *>(control)) {
+            edit->setText(QString::fromLatin1(c.input));
+            emit edit->editingFinished();
+        } else {
+            qobject_cast<QAbstractButton *>(control)->click();
+        }
+        child<QPushButton>(window, "btnSet")->click();
+        const QByteArray expected = QByteArray::fromHex(c.bytes);
+        EXPECT_TRUE(WaitFor([&] { return printer->block().mid(c.offset, expected.size()) == expected; }, 3000, 5))
+            << printer->block().mid(c.offset, expected.size()).toHex().toStdString();
+        EXPECT_FALSE(window.isVisible());
+        connection.Close();
+        Tspl_PortClose();
+    }
+}
+
+TEST_F(ParamWindowTest, TheBirchWindowStaysOpenWithSetOffAfterAFailedReadAndFollowsTheDetectionMode)
+{
+    start(QStringLiteral("Birch-BT"));
+    printer->setFault(sim::Fault::BadChecksum);
+    BlockParamWindow failed(QStringLiteral("T_frmParaSet_Birch"), nullptr, context(QStringLiteral("Birch-BT")));
+    failed.show();
+    ASSERT_TRUE(WaitFor([&] { return !messages->texts(MessageKind::Error).isEmpty(); }, 5000, 5));
+    Pause(300); // longer than the 100 ms a closing block window waits
+    EXPECT_EQ(messages->texts(MessageKind::Error), QStringList{"Checksum error"});
+    EXPECT_TRUE(failed.isVisible());
+    EXPECT_FALSE(child<QPushButton>(failed, "btnSet")->isEnabled());
+    failed.close();
+
+    printer->clearFaults();
+    BlockParamWindow window(QStringLiteral("T_frmParaSet_Birch"), nullptr, context(QStringLiteral("Birch-BT")));
+    window.show();
+    waitForRead(window);
+    auto *mode = child<QComboBox>(window, "cmbDetectionMode");
+    EXPECT_EQ(mode->currentIndex(), 1);
+    EXPECT_TRUE(child<QWidget>(window, "gpbReprintWhenError_0")->isEnabled());
+    mode->setCurrentIndex(0);
+    emit mode->activated(0);
+    EXPECT_FALSE(child<QWidget>(window, "gpbReprintWhenError_0")->isEnabled());
+    EXPECT_FALSE(child<QWidget>(window, "gpbPrintReprint_0")->isEnabled());
+}
+
 TEST_F(ParamWindowTest, TheRegistryOpensEachDescribedWindow)
 {
     RegisterParameterWindows();
-    for (const char *name : {"T_frmParaSet_Oak", "T_frmParaSet_Beech", "T_frmParaSet_Cedar"})
-        EXPECT_TRUE(IsWindowRegistered(QString::fromLatin1(name))) << name;
+    const QStringList classes = DescribedFormClasses();
+    EXPECT_EQ(classes.size(), 20);
+    for (const QString &name : classes)
+        EXPECT_TRUE(IsWindowRegistered(name)) << name.toStdString();
     ClearWindowRegistryForTests();
 }
 

@@ -2,6 +2,7 @@
 // the printers receive, a settings file carried from one printer to others, and a fleet
 // import in which one printer fails.
 #include "lib/SimPrinter.h"
+#include "params/ParamForms.h"
 #include "paths/TestPaths.h"
 #include "support/TrelProcess.h"
 #include <QFile>
@@ -191,10 +192,11 @@ TEST(TrelParams, TheDocumentationIsTheListingOfEachForm)
     QFile doc(TrelSourceDir() + QStringLiteral("/docs/params.md"));
     ASSERT_TRUE(doc.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(doc.readAll());
-    for (const char *form : {"T_frmParaSet_Oak", "T_frmParaSet_Beech", "T_frmParaSet_Cedar"}) {
+    for (const QString &form : DescribedFormClasses()) {
         const CliRun run = RunTrel({"params", "list", "--form", form, "--markdown"});
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-        EXPECT_TRUE(text.contains(run.out)) << form << " differs from: trel params list --form " << form << " --markdown";
+        EXPECT_TRUE(text.contains(run.out)) << form.toStdString() << " differs from: trel params list --form "
+                                            << form.toStdString() << " --markdown";
     }
 }
 

@@ -50,6 +50,7 @@ public:
     {
     }
     QString className() const override { return QStringLiteral("T_frmParaSet_Fixture"); }
+    void prepare() override {} // the fixture's speed list is its own, not the model's
 };
 
 // A block as the printer stores it: marker, every other byte varied, the fields' bytes set,

@@ -271,8 +271,7 @@ void ParamWindow::editLeft(const QString &name)
         for (QString &part : state.parts) {
             if (!TextFitsRule(CharRule::Digits, part))
                 part.clear();
-            if (part.isEmpty())
-                part = QStringLiteral("0");
+            part = ClampOnLeave(part, 0, 255);
         }
     }
     form_->setFromWindow(name, state);
