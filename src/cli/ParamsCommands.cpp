@@ -10,6 +10,7 @@
 #include "core/mdlGlobal.h"
 #include "functions/FunctionDispatch.h"
 #include "lang/LangText.h"
+#include "params/BlockForm.h"
 #include "params/FieldListing.h"
 #include "params/ParamForms.h"
 #include "params/SettingsFile.h"
@@ -146,9 +147,31 @@ CliAction List(CLI::App &command)
     };
 }
 
-CliAction Show(CLI::App &)
+// The block as read, 16 bytes a line, each line headed by its first offset. The bytes of a
+// secret field (the Bluetooth PIN) show as "**", as the PIN is never printed.
+QString BlockLines(const BlockForm &form)
 {
-    return [](CliContext &ctx) {
+    std::vector<bool> secret(form.block().size(), false);
+    for (const FieldDesc &field : form.fields())
+        for (int i = 0; field.secret && field.at.offset >= 0 && i < field.at.width; ++i)
+            secret[std::size_t(field.at.offset + i)] = true;
+    QString lines;
+    for (std::size_t at = 0; at < form.block().size(); ++at) {
+        if (at % 16 == 0)
+            lines += QStringLiteral("%1:").arg(at, 3, 10, QLatin1Char('0'));
+        lines += QLatin1Char(' ') + (secret[at] ? QStringLiteral("**")
+                                                : QStringLiteral("%1").arg(form.block()[at], 2, 16, QLatin1Char('0')).toUpper());
+        if (at % 16 == 15)
+            lines += QLatin1Char('\n');
+    }
+    return lines;
+}
+
+CliAction Show(CLI::App &command)
+{
+    auto raw = std::make_shared<bool>(false);
+    command.add_flag("--raw", *raw, "also the parameter block as read, 16 bytes a line (block forms)");
+    return [raw](CliContext &ctx) {
         const ModelRun run(ToolType, OemCo);
         TakeLibraryFailures();
         PrinterForm printer = FormOf(ctx, ctx.printer, true);
@@ -158,6 +181,8 @@ CliAction Show(CLI::App &)
                     ctx.out << field.name << " = "
                             << (field.secret ? QStringLiteral("(hidden)") : printer.form->displayValue(field.name))
                             << Qt::endl;
+            if (const auto *block = dynamic_cast<const BlockForm *>(printer.form.get()); *raw && block)
+                ctx.out << BlockLines(*block);
         }
         return Finish(printer.status);
     };

@@ -6,6 +6,7 @@
 #include "paths/TestPaths.h"
 #include "support/TrelProcess.h"
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -185,6 +186,21 @@ TEST_F(TrelParamsFleet, AFileForAnotherFormIsRefusedAndNothingIsSent)
     EXPECT_EQ(run.exitCode, 64);
     EXPECT_TRUE(run.err.contains("T_frmParaSet_Oak")) << run.err.toStdString();
     EXPECT_FALSE(ReceivedBy(*beech, 1 << 20).contains("setval"));
+}
+
+TEST(TrelParams, ShowRawPrintsTheBlockAsReadWithThePinMasked)
+{
+    const auto printer = Printer("Cedar");
+    const QByteArray stored = printer->block();
+    const CliRun shown = RunTrel({"params", "show", "--raw", "--port", Port(*printer), "--model", "Cedar"});
+    ASSERT_EQ(shown.exitCode, 0) << shown.err.toStdString();
+    const QStringList lines = Lines(shown.out);
+    EXPECT_TRUE(lines.contains("000: " + stored.first(16).toHex(' ').toUpper())) << shown.out.toStdString();
+    // Bytes 16..31: the name's tail, the PIN (25..28) masked, pairing.
+    const QString pinLine = QStringLiteral("016: ") + stored.mid(16, 9).toHex(' ').toUpper() + " ** ** ** ** " +
+                            stored.mid(29, 3).toHex(' ').toUpper();
+    EXPECT_TRUE(lines.contains(pinLine)) << pinLine.toStdString() << "\n" << shown.out.toStdString();
+    EXPECT_EQ(lines.filter(QRegularExpression("^\\d{3}:( [0-9A-F*]{2}){16}$")).size(), 16);
 }
 
 TEST(TrelParams, TheDocumentationIsTheListingOfEachForm)
