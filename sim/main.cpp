@@ -40,8 +40,11 @@ std::unique_ptr<sim::SimPrinter> makePrinter(const std::vector<sim::Profile> &pr
     printer->setLatencyMs(options.latencyMs);
     printer->setBytesPerSecond(options.bytesPerSecond);
     printer->setSplitPauseMs(options.splitPauseMs);
-    for (const auto &[fault, n] : options.faults)
-        printer->setFault(fault, n);
+    for (const sim::FaultChoice &choice : options.faults)
+        printer->setFault(choice.fault, choice.n, choice.second);
+    printer->setFirmwarePacketSize(quint32(options.firmwarePacketSize));
+    printer->setOtaRestartMs(options.otaRestartMs);
+    printer->setFinalStatusDelayMs(options.finalStatusDelayMs);
     if (!options.logPath.isEmpty() && !printer->setLogFile(options.logPath))
         return nullptr;
     return printer;
@@ -62,9 +65,14 @@ bool startPrinters(const std::vector<sim::Profile> &profiles, const sim::SimOpti
             return false;
         }
         say(QStringLiteral("listening %1 %2:%3").arg(printer->model(), printer->address()).arg(printer->port()));
-        if (options.discoveryPort != 0) {
+        const std::pair<quint16, sim::DiscoveryFormat> discoveries[] = {
+            {options.discoveryPort, sim::DiscoveryFormat::AddressAndName},
+            {options.updateDiscoveryPort, sim::DiscoveryFormat::UpdatePortLines}};
+        for (const auto &[port, format] : discoveries) {
+            if (port == 0)
+                continue;
             auto responder = std::make_unique<sim::DiscoveryResponder>();
-            if (!responder->start(printer->address(), options.discoveryPort, printer->model())) {
+            if (!responder->start(printer->address(), port, printer->model(), format)) {
                 say(QStringLiteral("trel-sim: %1").arg(responder->errorString()), stderr);
                 return false;
             }

@@ -38,6 +38,14 @@ int bindUdp(const QString &address, quint16 &port, QString &error)
     return fd;
 }
 
+QByteArray replyText(const QString &address, const QString &name, DiscoveryFormat format)
+{
+    if (format == DiscoveryFormat::AddressAndName)
+        return address.toLatin1() + "\r\n" + name.toUtf8() + "\r\n";
+    return address.toLatin1() + "\r\n255.0.0.0\r\n127.0.0.1\r\n00:00:00:00:00:00\r\n9100\r\nDHCP off\r\nV1.0\r\n" +
+           name.toUtf8() + "\r\n";
+}
+
 } // namespace
 
 DiscoveryResponder::~DiscoveryResponder()
@@ -45,7 +53,7 @@ DiscoveryResponder::~DiscoveryResponder()
     stop();
 }
 
-bool DiscoveryResponder::start(const QString &address, quint16 port, const QString &name)
+bool DiscoveryResponder::start(const QString &address, quint16 port, const QString &name, DiscoveryFormat format)
 {
     std::lock_guard lock(mutex_);
     if (thread_.joinable())
@@ -62,7 +70,7 @@ bool DiscoveryResponder::start(const QString &address, quint16 port, const QStri
         }
     }
     port_ = port;
-    defaultReply_ = address.toLatin1() + "\r\n" + name.toUtf8() + "\r\n";
+    defaultReply_ = replyText(address, name, format);
     thread_ = std::thread(&DiscoveryResponder::serve, this);
     return true;
 }

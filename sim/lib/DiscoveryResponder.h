@@ -13,6 +13,10 @@
 
 namespace sim {
 
+// What the printer answers: the printer-discovery port's address and name, or the update
+// port's eight lines (the address first, the name last, its network settings between).
+enum class DiscoveryFormat { AddressAndName, UpdatePortLines };
+
 class DiscoveryResponder {
 public:
     DiscoveryResponder() = default;
@@ -22,7 +26,8 @@ public:
 
     // Starts answering on address:port (0: a free port, see port()); false (with errorString)
     // when a socket cannot be bound.
-    bool start(const QString &address, quint16 port, const QString &name);
+    bool start(const QString &address, quint16 port, const QString &name,
+               DiscoveryFormat format = DiscoveryFormat::AddressAndName);
     quint16 port() const { return port_; }
     void stop();
     QString errorString() const;

@@ -9,12 +9,22 @@
 
 namespace sim {
 
-ReadResult readSome(int fd, const Waker &waker, QByteArray &chunk, int capacity)
+bool Endpoint::restart(const Waker &waker, int ms)
+{
+    return waker.sleepFor(ms);
+}
+
+ReadResult readSome(int fd, const Waker &waker, QByteArray &chunk, int capacity, int timeoutMs)
 {
     chunk.resize(capacity);
     for (;;) {
         short revents = 0;
-        if (waitFor(fd, POLLIN, waker, -1, &revents) != Wait::Ready)
+        const Wait wait = waitFor(fd, POLLIN, waker, timeoutMs, &revents);
+        if (wait == Wait::TimedOut) {
+            chunk.clear();
+            return ReadResult::Quiet;
+        }
+        if (wait != Wait::Ready)
             return ReadResult::Stopping;
         const ssize_t got = ::read(fd, chunk.data(), static_cast<size_t>(capacity));
         if (got > 0) {

@@ -12,7 +12,7 @@ struct FaultEntry {
     Fault fault;
     const char *name;
 };
-constexpr std::array<FaultEntry, 15> FaultNames{{
+constexpr std::array<FaultEntry, 19> FaultNames{{
     {Fault::NoReply, "no-reply"},
     {Fault::ShortReply, "short"},
     {Fault::WrongEcho, "wrong-echo"},
@@ -28,6 +28,10 @@ constexpr std::array<FaultEntry, 15> FaultNames{{
     {Fault::AckStatus, "ack-status"},
     {Fault::AckDisconnect, "ack-disconnect"},
     {Fault::AckSlow, "ack-slow"},
+    {Fault::PartStatus, "part-status"},
+    {Fault::FinalNone, "final-none"},
+    {Fault::FinalStatus, "final-status"},
+    {Fault::FinalSlow, "final-slow"},
 }};
 
 constexpr qsizetype AckLength = 12;
@@ -63,11 +67,29 @@ void changeAck(Reply &reply, const FaultSet &faults)
 }
 
 constexpr int DefaultGarbageBytes = 8;
+constexpr char FirmwareBadCrc = 3;
+
+bool names(const FaultSet &faults, Fault fault, int index)
+{
+    return faults.has(fault) && index == faults.count(fault, 0);
+}
+
+void changeFirmwareReplies(Reply &reply, const FaultSet &faults)
+{
+    if (reply.kind == ReplyKind::FirmwareAck && names(faults, Fault::AckStatus, reply.index))
+        reply.bytes[7] = FirmwareBadCrc;
+    if (reply.kind == ReplyKind::PartStatus && faults.has(Fault::PartStatus) &&
+        reply.index == faults.second(Fault::PartStatus))
+        reply.bytes[0] = char(faults.count(Fault::PartStatus, 1));
+    if (reply.kind == ReplyKind::PackageStatus && faults.has(Fault::FinalStatus))
+        reply.bytes[0] = char(faults.count(Fault::FinalStatus, 1));
+}
 
 void changeContent(Reply &reply, const FaultSet &faults)
 {
     if (reply.kind == ReplyKind::Ack && reply.bytes.size() == AckLength)
         changeAck(reply, faults);
+    changeFirmwareReplies(reply, faults);
     if (faults.has(Fault::WrongEcho)) {
         for (char &byte : reply.bytes)
             byte = static_cast<char>(byte ^ 0x01);
@@ -124,7 +146,13 @@ QStringList faultNames()
 int FaultSet::count(Fault fault, int fallback) const
 {
     const auto it = active_.find(fault);
-    return it == active_.end() || it->second == 0 ? fallback : it->second;
+    return it == active_.end() || it->second.first == 0 ? fallback : it->second.first;
+}
+
+int FaultSet::second(Fault fault) const
+{
+    const auto it = active_.find(fault);
+    return it == active_.end() ? 0 : it->second.second;
 }
 
 quint32 ackIndex(const QByteArray &ack)
@@ -137,7 +165,9 @@ quint32 ackIndex(const QByteArray &ack)
 
 std::vector<QByteArray> shapeReply(Reply reply, const FaultSet &faults, std::mt19937 &random)
 {
-    if (faults.has(Fault::NoReply) || (reply.kind == ReplyKind::Ack && faults.has(Fault::AckNone)))
+    const bool ack = reply.kind == ReplyKind::Ack || reply.kind == ReplyKind::FirmwareAck;
+    if (faults.has(Fault::NoReply) || (ack && faults.has(Fault::AckNone)) ||
+        (reply.kind == ReplyKind::PackageStatus && faults.has(Fault::FinalNone)))
         return {};
     changeContent(reply, faults);
     QByteArray bytes = reply.bytes;

@@ -24,13 +24,19 @@ enum class Fault {
     Garbage,         // n random bytes follow each reply (0: 8)
     SplitReply,      // replies come in two chunks, n bytes then the rest, with a pause (0: half)
     WrongMarker,     // parameter-block replies start with 00 instead of the marker (checksum kept valid)
-    // Download acknowledgements; n is the packet index where one is named (0: the first).
+    // Download acknowledgements and firmware packet replies; n is the packet index where one
+    // is named (0: the first).
     AckNone,         // acknowledgements are never sent
     AckWrongEcho,    // the echoed index is changed (the sum kept valid)
     AckBadSum,       // the acknowledgement's sum is wrong
-    AckStatus,       // packet n is refused with a non-zero status
+    AckStatus,       // packet n is refused with a non-zero status (firmware: a bad CRC)
     AckDisconnect,   // the link drops when packet n arrives, before its acknowledgement
     AckSlow,         // each acknowledgement waits n ms more (0: 500)
+    // Update packages.
+    PartStatus,      // "S@N": part header N (0: the first) is answered with status S (1 to 6)
+    FinalNone,       // the package's final status is never sent
+    FinalStatus,     // the final status is n instead of 0
+    FinalSlow,       // the final status waits n ms more (0: 5000)
 };
 
 // The packet index an acknowledgement answers.
@@ -42,15 +48,17 @@ QStringList faultNames();
 
 class FaultSet {
 public:
-    void set(Fault fault, int n = 0) { active_[fault] = std::max(0, n); }
+    void set(Fault fault, int n = 0, int second = 0) { active_[fault] = {std::max(0, n), std::max(0, second)}; }
     void clear(Fault fault) { active_.erase(fault); }
     void clear() { active_.clear(); }
     bool has(Fault fault) const { return active_.count(fault) != 0; }
     // The fault's number, or fallback when it is 0 (or the fault is off).
     int count(Fault fault, int fallback) const;
+    // The second number of a fault that takes two ("S@N"), 0 when none was given.
+    int second(Fault fault) const;
 
 private:
-    std::map<Fault, int> active_;
+    std::map<Fault, std::pair<int, int>> active_;
 };
 
 // The chunks one reply goes out in (a pause between consecutive chunks); empty: nothing is sent.

@@ -66,9 +66,9 @@ bool PtyEndpoint::awaitClient(const Waker &waker)
     }
 }
 
-ReadResult PtyEndpoint::read(const Waker &waker, QByteArray &chunk)
+ReadResult PtyEndpoint::read(const Waker &waker, QByteArray &chunk, int timeoutMs)
 {
-    return readSome(master_, waker, chunk, ReadChunk);
+    return readSome(master_, waker, chunk, ReadChunk, timeoutMs);
 }
 
 bool PtyEndpoint::write(const Waker &waker, QByteArrayView bytes)

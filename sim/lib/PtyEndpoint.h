@@ -16,7 +16,7 @@ public:
     QString path() const { return path_; }
 
     bool awaitClient(const Waker &waker) override;
-    ReadResult read(const Waker &waker, QByteArray &chunk) override;
+    ReadResult read(const Waker &waker, QByteArray &chunk, int timeoutMs) override;
     bool write(const Waker &waker, QByteArrayView bytes) override;
     void endSession(bool clientGone) override;
 

@@ -86,19 +86,48 @@ void SimPrinter::serveClient()
     bool clientGone = false;
     bool dropClient = false;
     std::chrono::steady_clock::time_point lineFree;
-    while (!clientGone && !dropClient) {
+    bool restart = false;
+    while (!clientGone && !dropClient && !restart) {
         QByteArray chunk;
-        clientGone = endpoint_->read(waker_, chunk) != ReadResult::Data || !awaitLine(chunk.size(), lineFree);
+        const ReadResult result = endpoint_->read(waker_, chunk, quietTimeoutMs());
+        if (result == ReadResult::Quiet) {
+            clientGone = !sendReplies(quiet());
+            continue;
+        }
+        clientGone = result != ReadResult::Data || !awaitLine(chunk.size(), lineFree);
         const int allowed = bytesBeforeDisconnect(receivedSoFar);
         dropClient = !clientGone && allowed >= 0 && chunk.size() >= allowed;
         if (dropClient)
             chunk.truncate(allowed);
         receivedSoFar += chunk.size();
         clientGone = clientGone || !sendReplies(receive(chunk));
+        restart = takeRestart();
     }
     endpoint_->endSession(clientGone);
+    {
+        std::lock_guard lock(mutex_);
+        clientConnected_ = false;
+    }
+    if (restart)
+        endpoint_->restart(waker_, link().otaRestartMs);
+}
+
+int SimPrinter::quietTimeoutMs() const
+{
     std::lock_guard lock(mutex_);
-    clientConnected_ = false;
+    return printer_.quietDueMs().value_or(-1);
+}
+
+std::vector<Reply> SimPrinter::quiet()
+{
+    std::lock_guard lock(mutex_);
+    return printer_.quiet();
+}
+
+bool SimPrinter::takeRestart()
+{
+    std::lock_guard lock(mutex_);
+    return printer_.takeRestart();
 }
 
 std::vector<Reply> SimPrinter::receive(QByteArrayView chunk)
@@ -123,14 +152,17 @@ bool SimPrinter::sendReplies(std::vector<Reply> replies)
 {
     for (Reply &reply : replies) {
         const Link settings = link();
-        if (reply.kind == ReplyKind::Ack) {
-            const quint32 index = ackIndex(reply.bytes);
+        if (reply.kind == ReplyKind::Ack || reply.kind == ReplyKind::FirmwareAck) {
+            const quint32 index = reply.index >= 0 ? quint32(reply.index) : ackIndex(reply.bytes);
             if (settings.faults.has(Fault::AckDisconnect) &&
                 index == quint32(settings.faults.count(Fault::AckDisconnect, 0)))
                 return false;
             if (settings.faults.has(Fault::AckSlow) && !waker_.sleepFor(settings.faults.count(Fault::AckSlow, 500)))
                 return false;
         }
+        if (reply.kind == ReplyKind::PackageStatus && settings.faults.has(Fault::FinalSlow) &&
+            !waker_.sleepFor(settings.faults.count(Fault::FinalSlow, 5000)))
+            return false;
         const std::vector<QByteArray> chunks = shapeReply(std::move(reply), settings.faults, random_);
         if (chunks.empty())
             continue;
@@ -280,6 +312,42 @@ int SimPrinter::rejectedPackets() const
     return printer_.rejectedPackets();
 }
 
+QByteArray SimPrinter::firmwareImage() const
+{
+    std::lock_guard lock(mutex_);
+    return printer_.firmwareImage();
+}
+
+std::vector<ReceivedPart> SimPrinter::packageParts() const
+{
+    std::lock_guard lock(mutex_);
+    return printer_.packageParts();
+}
+
+int SimPrinter::packagesAccepted() const
+{
+    std::lock_guard lock(mutex_);
+    return printer_.packagesAccepted();
+}
+
+void SimPrinter::setFirmwarePacketSize(quint32 size)
+{
+    std::lock_guard lock(mutex_);
+    printer_.setFirmwarePacketSize(size);
+}
+
+void SimPrinter::setOtaRestartMs(int ms)
+{
+    std::lock_guard lock(mutex_);
+    link_.otaRestartMs = ms;
+}
+
+void SimPrinter::setFinalStatusDelayMs(int ms)
+{
+    std::lock_guard lock(mutex_);
+    printer_.setFinalStatusDelayMs(ms);
+}
+
 int SimPrinter::rejectedBlocks() const
 {
     std::lock_guard lock(mutex_);
@@ -364,10 +432,10 @@ void SimPrinter::setSplitPauseMs(int ms)
     link_.splitPauseMs = ms;
 }
 
-void SimPrinter::setFault(Fault fault, int n)
+void SimPrinter::setFault(Fault fault, int n, int second)
 {
     std::lock_guard lock(mutex_);
-    link_.faults.set(fault, n);
+    link_.faults.set(fault, n, second);
 }
 
 void SimPrinter::clearFault(Fault fault)

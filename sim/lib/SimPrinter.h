@@ -30,6 +30,9 @@ class Endpoint;
 class SimPrinter {
 public:
     static constexpr int DefaultSplitPauseMs = 400;
+    static constexpr int DefaultFirmwarePacketSize = 4096;
+    static constexpr int DefaultOtaRestartMs = 2000;
+    static constexpr int DefaultFinalStatusDelayMs = 300;
 
     explicit SimPrinter(Profile profile = Profile::defaultFor(QStringLiteral("Default")));
     SimPrinter(const SimPrinter &) = delete;
@@ -70,7 +73,15 @@ public:
     std::optional<QByteArray> storedFile(const QByteArray &kind, const QByteArray &name) const;
     QList<QByteArray> storedNames(const QByteArray &kind = {}) const;
     bool storeFile(const QByteArray &kind, const QByteArray &name, int storage, const QByteArray &bytes);
-    int rejectedPackets() const; // download packets answered with a non-zero status
+    int rejectedPackets() const; // download and firmware packets answered with a non-zero status
+    // Firmware: the image the packet route built, the parts of the last update package, the
+    // packages the printer accepted.
+    QByteArray firmwareImage() const;
+    std::vector<ReceivedPart> packageParts() const;
+    int packagesAccepted() const;
+    void setFirmwarePacketSize(quint32 size);
+    void setOtaRestartMs(int ms);             // do "enter_ota": nobody can connect for this long
+    void setFinalStatusDelayMs(int ms);       // an update package's check before its final status
     // What the memory and the action record hold, in bytes (VirtualPrinter::storedBytes).
     qsizetype storedBytes() const;
 
@@ -81,7 +92,7 @@ public:
     // line's speed); 0: as fast as it comes.
     void setReceiveBytesPerSecond(int bytesPerSecond);
     void setSplitPauseMs(int ms);               // between the two chunks of a split reply
-    void setFault(Fault fault, int n = 0);
+    void setFault(Fault fault, int n = 0, int second = 0);
     void clearFault(Fault fault);
     void clearFaults();
     // Appends one line per received chunk to the file.
@@ -93,6 +104,7 @@ private:
         int bytesPerSecond = 0;
         int receiveBytesPerSecond = 0;
         int splitPauseMs = DefaultSplitPauseMs;
+        int otaRestartMs = DefaultOtaRestartMs;
         FaultSet faults;
     };
 
@@ -100,6 +112,9 @@ private:
     void serve();
     void serveClient();
     std::vector<Reply> receive(QByteArrayView chunk);
+    int quietTimeoutMs() const; // -1: no reply waits for a quiet line
+    std::vector<Reply> quiet();
+    bool takeRestart();
     int bytesBeforeDisconnect(qint64 receivedSoFar) const; // -1: no disconnect planned
     bool sendReplies(std::vector<Reply> replies);
     bool sendPaced(QByteArrayView bytes, int bytesPerSecond);

@@ -26,13 +26,19 @@ QString failure(const char *step)
 
 std::unique_ptr<TcpEndpoint> TcpEndpoint::listen(const QString &address, quint16 port, QString *error)
 {
+    const int fd = openListener(address, port, error);
+    return fd < 0 ? nullptr : std::unique_ptr<TcpEndpoint>(new TcpEndpoint(fd, address, port));
+}
+
+int TcpEndpoint::openListener(const QString &address, quint16 &port, QString *error)
+{
     sockaddr_in socketAddress{};
     socketAddress.sin_family = AF_INET;
     socketAddress.sin_port = htons(port);
     if (::inet_pton(AF_INET, address.toLatin1().constData(), &socketAddress.sin_addr) != 1) {
         if (error)
             *error = QStringLiteral("not an IPv4 address: %1").arg(address);
-        return nullptr;
+        return -1;
     }
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     const int reuse = 1;
@@ -44,9 +50,10 @@ std::unique_ptr<TcpEndpoint> TcpEndpoint::listen(const QString &address, quint16
             *error = failure("listen");
         if (fd >= 0)
             ::close(fd);
-        return nullptr;
+        return -1;
     }
-    return std::unique_ptr<TcpEndpoint>(new TcpEndpoint(fd, address, ntohs(socketAddress.sin_port)));
+    port = ntohs(socketAddress.sin_port);
+    return fd;
 }
 
 TcpEndpoint::TcpEndpoint(int listener, QString address, quint16 port)
@@ -57,7 +64,8 @@ TcpEndpoint::TcpEndpoint(int listener, QString address, quint16 port)
 TcpEndpoint::~TcpEndpoint()
 {
     endSession(true);
-    ::close(listener_);
+    if (listener_ >= 0)
+        ::close(listener_);
 }
 
 bool TcpEndpoint::awaitClient(const Waker &waker)
@@ -74,14 +82,24 @@ bool TcpEndpoint::awaitClient(const Waker &waker)
     return false;
 }
 
-ReadResult TcpEndpoint::read(const Waker &waker, QByteArray &chunk)
+ReadResult TcpEndpoint::read(const Waker &waker, QByteArray &chunk, int timeoutMs)
 {
-    return readSome(client_, waker, chunk, ReadChunk);
+    return readSome(client_, waker, chunk, ReadChunk, timeoutMs);
 }
 
 bool TcpEndpoint::write(const Waker &waker, QByteArrayView bytes)
 {
     return writeAll(client_, waker, bytes, true);
+}
+
+bool TcpEndpoint::restart(const Waker &waker, int ms)
+{
+    ::close(listener_);
+    listener_ = -1;
+    if (!waker.sleepFor(ms))
+        return false;
+    listener_ = openListener(address_, port_, nullptr);
+    return listener_ >= 0;
 }
 
 void TcpEndpoint::endSession(bool)

@@ -85,6 +85,42 @@ QByteArray bigEndian32(quint32 value)
     return bytes;
 }
 
+// The firmware loaders' CRC-32: reflected, polynomial EDB88320, register starting at 0.
+quint32 loaderCrc32(QByteArrayView bytes)
+{
+    quint32 reg = 0;
+    for (char byte : bytes) {
+        reg ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            reg = (reg >> 1) ^ ((reg & 1) ? 0xEDB88320u : 0u);
+    }
+    return reg ^ 0xFFFFFFFFu;
+}
+
+QByteArray littleEndian32(quint32 value)
+{
+    QByteArray bytes(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    return bytes;
+}
+
+// Firmware packet statuses (the last byte of the reply).
+enum FirmwareStatus : char { FirmwareAccepted = 0, FirmwareOutOfOrder = 1, FirmwareBadLength = 2, FirmwareBadCrc = 3 };
+
+constexpr qsizetype PartHeaderSize = 76;
+constexpr quint32 HighestPartType = 15;
+// Part statuses: the printer's own refusals (CRC and storage check are faults of the link).
+enum PartStatus : quint8 { PartAccepted = 0, PartBadType = 1, PartNoStorage = 4, PartBadName = 6 };
+
+QByteArray headerText(QByteArrayView field)
+{
+    qsizetype end = 0;
+    while (end < field.size() && quint8(field[end]) > 32)
+        ++end;
+    return field.first(end).toByteArray();
+}
+
 qsizetype sizeOf(const ActionCall &call)
 {
     qsizetype bytes = call.name.size();
@@ -103,11 +139,20 @@ VirtualPrinter::VirtualPrinter(Profile profile)
 
 std::vector<Reply> VirtualPrinter::feed(QByteArrayView bytes)
 {
-    parser_.append(bytes);
     std::vector<Reply> replies;
+    if (package_) {
+        takePackageBytes(bytes, replies);
+        return replies;
+    }
+    parser_.append(bytes);
     while (std::optional<Command> command = parser_.next()) {
         if (std::optional<Reply> reply = execute(*command))
             replies.push_back(std::move(*reply));
+        if (package_) {
+            // After do "dfu" the line carries the package, not commands.
+            takePackageBytes(parser_.takePending(), replies);
+            break;
+        }
     }
     return replies;
 }
@@ -115,6 +160,102 @@ std::vector<Reply> VirtualPrinter::feed(QByteArrayView bytes)
 void VirtualPrinter::resetStream()
 {
     parser_.reset();
+    if (package_ && package_->begun())
+        package_.reset();
+}
+
+std::optional<int> VirtualPrinter::quietDueMs() const
+{
+    if (!package_ || package_->parts == 0 || !package_->header.isEmpty() || package_->dataLeft > 0)
+        return std::nullopt;
+    return finalStatusDelayMs_;
+}
+
+std::vector<Reply> VirtualPrinter::quiet()
+{
+    if (!quietDueMs())
+        return {};
+    package_.reset();
+    ++packagesAccepted_;
+    return {Reply{ReplyKind::PackageStatus, QByteArray(1, '\0')}};
+}
+
+bool VirtualPrinter::takeRestart()
+{
+    return std::exchange(restartPending_, false);
+}
+
+void VirtualPrinter::recordAction(const QString &name)
+{
+    actions_.push(ActionCall{name, {}}, name.size());
+}
+
+Reply VirtualPrinter::takeFirmwarePacket(const QByteArray &packet)
+{
+    const quint32 offset = littleEndianAt(packet, 0, 4);
+    const quint32 length = littleEndianAt(packet, 4, 4);
+    const QByteArrayView payload = QByteArrayView(packet).sliced(12);
+    if (offset == 0)
+        firmware_.clear();
+    char status = FirmwareAccepted;
+    if (offset != quint32(firmware_.size()))
+        status = FirmwareOutOfOrder;
+    else if (length == 0 || length > firmwarePacketSize_)
+        status = FirmwareBadLength;
+    else if (loaderCrc32(payload) != littleEndianAt(packet, 8, 4))
+        status = FirmwareBadCrc;
+    if (status == FirmwareAccepted)
+        firmware_.append(payload);
+    else
+        ++rejectedPackets_;
+    QByteArray reply = QByteArrayLiteral("\x1B\x1C\x26") + littleEndian32(quint32(firmware_.size()));
+    reply.append(status);
+    const int index = firmwarePacketSize_ == 0 ? 0 : int(offset / firmwarePacketSize_);
+    return Reply{ReplyKind::FirmwareAck, reply, index};
+}
+
+quint8 VirtualPrinter::checkPartHeader(const QByteArray &header) const
+{
+    const quint32 size = littleEndianAt(header, 4, 4);
+    const quint32 type = littleEndianAt(header, 8, 4);
+    if (type == 0 || type > HighestPartType)
+        return PartBadType;
+    if (headerText(QByteArrayView(header).sliced(12, 32)).isEmpty())
+        return PartBadName;
+    if (memory_.flashCapacity > 0 && size > quint64(memory_.flashCapacity))
+        return PartNoStorage;
+    return PartAccepted;
+}
+
+// Header, status byte, data; again for every part. A refused header ends the package.
+void VirtualPrinter::takePackageBytes(QByteArrayView bytes, std::vector<Reply> &replies)
+{
+    while (package_ && !bytes.isEmpty()) {
+        PackageReceipt &receipt = *package_;
+        if (receipt.dataLeft > 0) {
+            const qsizetype count = std::min<qsizetype>(receipt.dataLeft, bytes.size());
+            parts_.back().data.append(bytes.first(count));
+            receipt.dataLeft -= count;
+            bytes = bytes.sliced(count);
+            continue;
+        }
+        const qsizetype count = std::min<qsizetype>(PartHeaderSize - receipt.header.size(), bytes.size());
+        receipt.header.append(bytes.first(count));
+        bytes = bytes.sliced(count);
+        if (receipt.header.size() < PartHeaderSize)
+            return;
+        const quint8 status = checkPartHeader(receipt.header);
+        replies.push_back(Reply{ReplyKind::PartStatus, QByteArray(1, char(status)), receipt.parts});
+        if (status != PartAccepted) {
+            package_.reset();
+            return;
+        }
+        parts_.push_back(ReceivedPart{headerText(QByteArrayView(receipt.header).sliced(12, 32)),
+                                      littleEndianAt(receipt.header, 8, 4), {}});
+        receipt.dataLeft = littleEndianAt(receipt.header, 4, 4);
+        receipt.header.clear();
+        ++receipt.parts;
+    }
 }
 
 std::optional<QByteArray> VirtualPrinter::value(const QByteArray &key) const
@@ -202,6 +343,14 @@ std::optional<Reply> VirtualPrinter::execute(const Command &command)
     case Kind::DeleteFile:
         deleteFiles(command);
         return std::nullopt;
+    case Kind::FirmwarePacket:
+        return takeFirmwarePacket(command.data);
+    case Kind::UpdateModeBytes:
+        recordAction(QStringLiteral("update-mode-bytes"));
+        return std::nullopt;
+    case Kind::BootModeLine:
+        recordAction(QStringLiteral("ZZZDFUMODE"));
+        return std::nullopt;
     case Kind::RunFile:
         actions_.push(ActionCall{QStringLiteral("run"), {QString::fromLatin1(command.name)}}, command.name.size() + 3);
         return std::nullopt;
@@ -221,6 +370,8 @@ std::optional<QByteArray> VirtualPrinter::computedValue(const QByteArray &key) c
         return QByteArray::number(files_.remaining(storage));
     if (base == "use_capacity")
         return QByteArray::number(files_.used(storage));
+    if (key == "pack_length")
+        return littleEndian32(firmwarePacketSize_);
     return std::nullopt;
 }
 
@@ -309,8 +460,16 @@ std::optional<Reply> VirtualPrinter::doAction(const Command &command)
     actions_.push(std::move(call), bytes);
     // A reply the profile scripts wins over the printer's own handling.
     const auto reply = memory_.actionReplies.find(command.name);
-    if (reply == memory_.actionReplies.end())
+    if (reply == memory_.actionReplies.end()) {
+        if (command.name == "enter_ota")
+            restartPending_ = true;
+        if (command.name == "dfu") {
+            package_ = PackageReceipt{};
+            parts_.clear();
+            return std::nullopt;
+        }
         return fileAction(command);
+    }
     return Reply{ReplyKind::Action, reply->second};
 }
 

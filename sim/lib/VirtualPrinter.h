@@ -17,11 +17,25 @@
 
 namespace sim {
 
-enum class ReplyKind { Value, Key, Probe, Version, Journey, Block, Action, Ack };
+enum class ReplyKind {
+    Value, Key, Probe, Version, Journey, Block, Action,
+    Ack,           // a download packet's acknowledgement
+    FirmwareAck,   // the 8-byte answer to a firmware packet
+    PartStatus,    // the status byte after an update package's part header
+    PackageStatus, // the status byte after a whole update package
+};
 
 struct Reply {
     ReplyKind kind;
     QByteArray bytes;
+    int index = -1; // firmware packets and package parts: which one it answers
+};
+
+// One part of an update package as the printer took it.
+struct ReceivedPart {
+    QByteArray name;
+    quint32 type = 0;
+    QByteArray data;
 };
 
 struct ActionCall {
@@ -45,8 +59,15 @@ public:
 
     // Takes the next received bytes and returns the replies of the commands they complete.
     std::vector<Reply> feed(QByteArrayView bytes);
-    // A new connection: forget a half-received command.
+    // A new connection: forget a half-received command (and a package whose bytes had begun).
     void resetStream();
+    // After an update package's last part: how long the printer checks it before it sends the
+    // final status once the line stays quiet (nothing while no package waits for it).
+    std::optional<int> quietDueMs() const;
+    // The line stayed quiet for quietDueMs(): the final status.
+    std::vector<Reply> quiet();
+    // do "enter_ota" was taken: the printer restarts into its loader (read once).
+    bool takeRestart();
 
     const Profile &profile() const { return memory_; }
     std::optional<QByteArray> value(const QByteArray &key) const;
@@ -65,6 +86,13 @@ public:
     FileStore &files() { return files_; }
     // Packets refused with a non-zero status.
     int rejectedPackets() const { return rejectedPackets_; }
+    // Firmware: the image the packets built, the packet size the printer asks for, the parts
+    // of the last update package and how many packages it accepted.
+    const QByteArray &firmwareImage() const { return firmware_; }
+    void setFirmwarePacketSize(quint32 size) { firmwarePacketSize_ = size; }
+    void setFinalStatusDelayMs(int ms) { finalStatusDelayMs_ = ms; }
+    const std::vector<ReceivedPart> &packageParts() const { return parts_; }
+    int packagesAccepted() const { return packagesAccepted_; }
     // The bytes the memory holds: values (names and contents), key frames, the block and the
     // recorded actions (names and arguments).
     qsizetype storedBytes() const;
@@ -80,6 +108,10 @@ private:
     Reply takePacket(const QByteArray &packet);
     std::optional<Reply> listing(const QByteArray &which) const;
     void deleteFiles(const Command &command);
+    void recordAction(const QString &name);
+    Reply takeFirmwarePacket(const QByteArray &packet);
+    void takePackageBytes(QByteArrayView bytes, std::vector<Reply> &replies);
+    quint8 checkPartHeader(const QByteArray &header) const;
 
     // The download announced last and the packet index it expects next.
     struct Download {
@@ -101,6 +133,22 @@ private:
     RfidEncoder rfid_;
     std::optional<Download> download_;
     int rejectedPackets_ = 0;
+
+    // An update package on its way: the header being received, the data still due of the
+    // current part, the parts so far.
+    struct PackageReceipt {
+        QByteArray header;
+        qint64 dataLeft = 0;
+        int parts = 0;
+        bool begun() const { return parts > 0 || !header.isEmpty(); }
+    };
+    QByteArray firmware_;
+    quint32 firmwarePacketSize_ = 4096;
+    int finalStatusDelayMs_ = 300;
+    std::optional<PackageReceipt> package_;
+    std::vector<ReceivedPart> parts_;
+    int packagesAccepted_ = 0;
+    bool restartPending_ = false;
 };
 
 // Statuses of a download acknowledgement.

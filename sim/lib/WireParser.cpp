@@ -14,6 +14,9 @@ const QByteArray LineEnd = QByteArrayLiteral("\r\n");
 const QByteArray ProbeBytes = QByteArrayLiteral("\x1B\x1B\x08");
 const QByteArray VersionQuery = QByteArrayLiteral("ZZZGETVERSION\r\n");
 const QByteArray JourneyQuery = QByteArrayLiteral("ZZZGETJOURNEY\r\n");
+const QByteArray BootModeQuery = QByteArrayLiteral("ZZZDFUMODE\r\n");
+const QByteArray UpdateModeBytes = QByteArrayLiteral("\x1D\x75\x55\xAA");
+constexpr qsizetype FirmwarePacketHead = 12; // offset, length, CRC
 const QByteArray ControlCodesSwitchStandard = QByteArrayLiteral("\x02KcCC");
 const QByteArray ControlCodesSwitchAlternate = QByteArrayLiteral("~KcCC");
 const QByteArray BlockReadTspl = QByteArrayLiteral("ZZZCR\n");
@@ -33,7 +36,7 @@ Command makeCommand(Command::Kind kind, QByteArray name = {})
 // Every command starts with one of these bytes; anything else is print data at once.
 bool canStartCommand(char byte)
 {
-    return byte == '\x1B' || byte == 'Z' || byte == '\x12' || canStartDirectCommand(byte);
+    return byte == '\x1B' || byte == 'Z' || byte == '\x12' || byte == '\x1D' || canStartDirectCommand(byte);
 }
 
 struct Outcome {
@@ -122,6 +125,23 @@ Outcome keyFrame(QByteArrayView input, qsizetype tailStart, bool isSet)
     return done(std::move(command), end);
 }
 
+// The packet of do "ota": offset, length and CRC (little-endian), then length bytes.
+Outcome firmwarePacket(QByteArrayView input, qsizetype at)
+{
+    if (input.size() < at + FirmwarePacketHead)
+        return needMore();
+    const qsizetype length = qsizetype(quint8(input[at + 4])) | qsizetype(quint8(input[at + 5])) << 8 |
+                             qsizetype(quint8(input[at + 6])) << 16 | qsizetype(quint8(input[at + 7])) << 24;
+    if (length > WireParser::MaxFileLength)
+        return {};
+    const qsizetype end = at + FirmwarePacketHead + length;
+    if (input.size() < end)
+        return needMore();
+    Command command = makeCommand(Command::Kind::FirmwarePacket, "ota");
+    command.data = input.sliced(at, end - at).toByteArray();
+    return done(std::move(command), end);
+}
+
 Outcome keyValueCommand(QByteArrayView input)
 {
     if (std::optional<Outcome> outcome = withoutLiteral(input, KvPrefix))
@@ -133,6 +153,8 @@ Outcome keyValueCommand(QByteArrayView input)
     const qsizetype after = lineEnd + LineEnd.size();
     if (line == "getkey" || line == "setkey")
         return keyFrame(input, after, line == "setkey");
+    if (line == "do \"ota\"")
+        return firmwarePacket(input, after);
     std::optional<Command> command = textLine(line);
     return command ? done(std::move(*command), after) : Outcome{};
 }
@@ -173,12 +195,14 @@ Outcome controlCodesSwitch(QByteArrayView input, QByteArrayView literal)
 
 Outcome anyCommand(QByteArrayView input)
 {
-    const std::array<Outcome, 11> outcomes{
+    const std::array<Outcome, 13> outcomes{
         canStartDirectCommand(input[0]) ? directCommand(input) : Outcome{},
         keyValueCommand(input),
         fixedCommand(input, ProbeBytes, Command::Kind::Probe),
         fixedCommand(input, VersionQuery, Command::Kind::GetVersion),
         fixedCommand(input, JourneyQuery, Command::Kind::GetJourney),
+        fixedCommand(input, BootModeQuery, Command::Kind::BootModeLine),
+        fixedCommand(input, UpdateModeBytes, Command::Kind::UpdateModeBytes),
         controlCodesSwitch(input, ControlCodesSwitchStandard),
         controlCodesSwitch(input, ControlCodesSwitchAlternate),
         fixedCommand(input, BlockReadTspl, Command::Kind::ReadBlock),

@@ -6,6 +6,7 @@
 #include <QByteArrayView>
 #include <QList>
 #include <optional>
+#include <utility>
 
 namespace sim {
 
@@ -19,6 +20,9 @@ struct Command {
         RunFile,    // a direct-way print of a stored file (name)
         GetJourney, // ZZZGETJOURNEY, the printed-length counter
         SwitchControlCodes, // DPL: the set's STX, "KcCC", then S, 1 or 2 (data: the STX and the choice)
+        FirmwarePacket, // do "ota" and its packet (data: offset, length, CRC and the payload)
+        UpdateModeBytes, // 1D 75 55 AA: restart into the firmware loader
+        BootModeLine,    // ZZZDFUMODE: restart into the boot loader
     };
     Kind kind = Kind::PrintData;
     QByteArray name;        // getval/setval key, do action or stored name, without its quotes
@@ -43,6 +47,8 @@ public:
     // Forgets a half-received command (a new connection starts a new stream).
     void reset();
     qsizetype pendingSize() const { return buffer_.size(); }
+    // Hands over the bytes not parsed yet (they belong to a stream the parser does not read).
+    QByteArray takePending() { return std::exchange(buffer_, {}); }
     // After an accepted download announcement the stream is packets of PacketLength bytes,
     // until bytes starting with ESC (the next key-value request) arrive.
     void setPacketMode(bool on) { packetMode_ = on; }

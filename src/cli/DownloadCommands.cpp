@@ -4,43 +4,14 @@
 #include "cli/CliCommand.h"
 #include "cli/CliPort.h"
 #include "cli/CliProgress.h"
+#include "cli/CliSignals.h"
 #include "cli/CliStoredFiles.h"
 #include "core/Pause.h"
 #include "transfer/FileDownload.h"
-#include <csignal>
 
 namespace {
 
 constexpr int kProgressRefreshMs = 100;
-
-std::atomic<bool> *CancelFlag = nullptr;
-
-void CancelOnSignal(int)
-{
-    if (CancelFlag)
-        *CancelFlag = true;
-}
-
-// Ctrl+C sets the transfer's cancel flag for the life of the object; the worker stops before
-// its next packet and the port is closed as the command ends.
-class CancelOnInterrupt {
-public:
-    explicit CancelOnInterrupt(std::atomic<bool> &flag)
-    {
-        CancelFlag = &flag;
-        previous_ = std::signal(SIGINT, CancelOnSignal);
-    }
-    ~CancelOnInterrupt()
-    {
-        std::signal(SIGINT, previous_);
-        CancelFlag = nullptr;
-    }
-    CancelOnInterrupt(const CancelOnInterrupt &) = delete;
-    CancelOnInterrupt &operator=(const CancelOnInterrupt &) = delete;
-
-private:
-    void (*previous_)(int) = SIG_DFL;
-};
 
 struct DownloadArgs {
     std::string kind, file, storage = "flash", commandSet, encoding = "gbk", fontId = "51";

@@ -564,7 +564,28 @@ FirmwareRoute ChooseFirmwareRoute(const QString &defName, const QString &basName
         return model.hasAlderIdentity() ? hazelWindow : FirmwareRoute{Kind::ExternalTool, {}, DfuModeLine};
     if (model.eitherIn(ModelGroup::DfuPairModels))
         return hazelWindow;
-    if (model.baseTailIn(QStringLiteral("DFUWithoutCMD")))
-        return {Kind::ExternalTool, {}, {}};
-    return {Kind::ExternalTool, {}, model.baseIn(QStringLiteral("Alder_DfuMode")) ? AlderDfuMode : DfuModeLine};
+    return {Kind::ExternalTool, {}, BootModeCommand(basName, lookups)};
+}
+
+QByteArray BootModeCommand(const QString &basName, const DispatchLookups &lookups)
+{
+    if (InModelListTail(basName, lookups.capability(QStringLiteral("DFUWithoutCMD"))))
+        return {};
+    return InModelListFull(basName, lookups.capability(QStringLiteral("Alder_DfuMode"))) ? AlderDfuMode : DfuModeLine;
+}
+
+UpdateMethodRead ReadUpdateMethod()
+{
+    UpdateMethodRead read;
+    read.openStatus = Tspl_PortOpen(CurPortDescriptor);
+    if (!read.opened())
+        return read;
+    const QString reply = KvGetValWait(QByteArrayLiteral("update_method"), 200).trimmed().toUpper();
+    if (read.openStatus == LibOk)
+        Tspl_PortClose();
+    if (reply == QLatin1String("BIN"))
+        read.code = kBinMethodCode;
+    else if (reply == QLatin1String("DFU"))
+        read.code = kDfuMethodCode;
+    return read;
 }

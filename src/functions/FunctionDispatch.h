@@ -134,3 +134,18 @@ struct FirmwareRoute {
 // chose "DFU 01" or something else than "BIN 01"), so the routing goes on from step 3.
 FirmwareRoute ChooseFirmwareRoute(const QString &defName, const QString &basName, const DispatchLookups &lookups,
                                   bool methodChosen = false);
+// The boot-mode command the firmware button sends before it starts the update program for a
+// model outside the exclusion list: none, 1D 75 55 AA or "ZZZDFUMODE\r\n".
+QByteArray BootModeCommand(const QString &basName, const DispatchLookups &lookups);
+
+// The printer's own update method: opens the port of the bound printer, asks "update_method"
+// (200 ms) and closes it again. The code to preselect: "BIN 01" for a reply "BIN", "DFU 01"
+// for "DFU" (any case), else empty.
+struct UpdateMethodRead {
+    int32_t openStatus = 0; // other than 0 and 5: nothing was asked
+    QString code;
+    bool opened() const { return openStatus == 0 || openStatus == 5; }
+};
+UpdateMethodRead ReadUpdateMethod();
+inline const QString kBinMethodCode = QStringLiteral("BIN 01");
+inline const QString kDfuMethodCode = QStringLiteral("DFU 01");

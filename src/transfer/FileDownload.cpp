@@ -342,33 +342,15 @@ void SettleAfterDownload(const PreparedDownload &download)
     Pause(download.settleMs);
 }
 
-DownloadWorker::~DownloadWorker()
-{
-    if (!thread_.joinable())
-        return;
-    state_->cancel = true;
-    thread_.join();
-}
-
 void DownloadWorker::start(const PreparedDownload &download, TransferState &state)
 {
     PrinterLibWrapper &port = PrtLib_Selected();
     TransferLink link(port.library(), port.handle(), StrictTimingForPrinter());
     const int packetSize = download.way == DownloadWay::Direct ? download.chunkSize : kGeneralPacketSize;
     state.start(int(DownloadPacketCount(download.bytes.size(), packetSize)), qMax(1024, packetSize));
-    state_ = &state;
-    finished_ = false;
-    thread_ = std::thread([this, link, download, &state]() mutable {
-        outcome_ = download.way == DownloadWay::Direct
-                       ? SendRawChunks(link, download.bytes, download.chunkSize, state)
-                       : SendPackets(link, download.bytes, download.pacing, download.fill, state);
-        finished_ = true;
+    worker_.start(state, [link, download, &state]() mutable {
+        return download.way == DownloadWay::Direct
+                   ? SendRawChunks(link, download.bytes, download.chunkSize, state)
+                   : SendPackets(link, download.bytes, download.pacing, download.fill, state);
     });
-}
-
-TransferOutcome DownloadWorker::wait()
-{
-    if (thread_.joinable())
-        thread_.join();
-    return outcome_;
 }

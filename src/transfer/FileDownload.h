@@ -16,7 +16,7 @@
 #include <QByteArray>
 #include <QString>
 #include <optional>
-#include <thread>
+#include "transfer/TransferWorker.h"
 
 enum class DownloadKind { Picture, Template, AutoTemplate, Font, UserFont };
 
@@ -96,21 +96,13 @@ void SettleAfterDownload(const PreparedDownload &download);
 // thread. The destructor waits for the thread (after setting the cancel flag).
 class DownloadWorker {
 public:
-    DownloadWorker() = default;
-    ~DownloadWorker();
-    DownloadWorker(const DownloadWorker &) = delete;
-    DownloadWorker &operator=(const DownloadWorker &) = delete;
-
     // Fills state (packet count, KB per packet) and starts.
     void start(const PreparedDownload &download, TransferState &state);
-    bool started() const { return thread_.joinable(); }
-    bool finished() const { return finished_; }
+    bool started() const { return worker_.started(); }
+    bool finished() const { return worker_.finished(); }
     // Waits for the thread and gives its outcome.
-    TransferOutcome wait();
+    TransferOutcome wait() { return worker_.wait(); }
 
 private:
-    std::thread thread_;
-    std::atomic<bool> finished_{false};
-    TransferState *state_ = nullptr;
-    TransferOutcome outcome_ = TransferOutcome::Completed;
+    TransferWorker<TransferOutcome> worker_;
 };

@@ -43,7 +43,7 @@ TEST(CommandLine, ReadsEveryOption)
     EXPECT_EQ(options.bytesPerSecond, 9600);
     EXPECT_EQ(options.splitPauseMs, 50);
     EXPECT_EQ(options.logPath, "sim.log");
-    EXPECT_EQ(options.faults, (std::vector<std::pair<Fault, int>>{{Fault::SplitReply, 200}, {Fault::NoReply, 0}}));
+    EXPECT_EQ(options.faults, (std::vector<sim::FaultChoice>{{Fault::SplitReply, 200}, {Fault::NoReply, 0}}));
 }
 
 TEST(CommandLine, DefaultsToOnePrinterOnPort9100)

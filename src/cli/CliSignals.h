@@ -1,0 +1,16 @@
+#pragma once
+// Ctrl+C during a long transfer: the transfer's cancel flag is set, the worker stops before
+// its next packet and the command ends with its port closed.
+#include <atomic>
+
+// Sets flag on SIGINT for the life of the object (one at a time).
+class CancelOnInterrupt {
+public:
+    explicit CancelOnInterrupt(std::atomic<bool> &flag);
+    ~CancelOnInterrupt();
+    CancelOnInterrupt(const CancelOnInterrupt &) = delete;
+    CancelOnInterrupt &operator=(const CancelOnInterrupt &) = delete;
+
+private:
+    void (*previous_)(int) = nullptr;
+};

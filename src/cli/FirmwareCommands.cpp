@@ -1,0 +1,193 @@
+// trel firmware: the package window's part list, and the firmware button's update with the
+// route the button would take; a progress bar on stderr when it is a terminal, and Ctrl+C
+// cancelling between packets.
+#include "cli/CliCommand.h"
+#include "cli/CliProgress.h"
+#include "cli/CliSignals.h"
+#include "cli/ModelCommands.h"
+#include "comm/ReadingSequence.h"
+#include "core/Messages.h"
+#include "core/Pause.h"
+#include "core/mdlGlobal.h"
+#include "functions/FunctionDispatch.h"
+#include "lang/LangText.h"
+#include "transfer/ByteHex.h"
+#include "transfer/FirmwareRoutes.h"
+
+namespace {
+
+constexpr int kProgressRefreshMs = 100;
+
+enum class Route { Packet, Package, BootMode };
+
+struct UpdateArgs {
+    std::string file, route;
+    bool wifi = false, quiet = false;
+};
+
+struct ChosenRoute {
+    Route route = Route::Packet;
+    QByteArray modeCommand; // the boot-mode route's
+};
+
+// The route of the firmware button; where the model lets the printer say which method it
+// uses, its answer stands for the user's choice in the selection window.
+std::optional<ChosenRoute> ButtonRoute(CliContext &ctx, const SelectedModel &model)
+{
+    const DispatchLookups lookups = DispatchLookups::Defaults();
+    FirmwareRoute route = ChooseFirmwareRoute(model.defName, model.basName, lookups);
+    if (route.kind == FirmwareRoute::Kind::AskUpdateMethod) {
+        const UpdateMethodRead method = ReadUpdateMethod();
+        if (!method.opened()) {
+            ctx.err << "cannot open " << ctx.port << ": status " << method.openStatus << Qt::endl;
+            return std::nullopt;
+        }
+        if (method.code == kBinMethodCode)
+            return ChosenRoute{Route::Packet, {}};
+        route = ChooseFirmwareRoute(model.defName, model.basName, lookups, true);
+    }
+    if (route.kind == FirmwareRoute::Kind::ExternalTool)
+        return ChosenRoute{Route::BootMode, route.modeCommand};
+    return ChosenRoute{route.windowClass == QLatin1String("TfrmGDL") ? Route::Package : Route::Packet, {}};
+}
+
+std::optional<ChosenRoute> RouteOf(CliContext &ctx, const SelectedModel &model, const UpdateArgs &args)
+{
+    if (args.wifi || args.route == "packet")
+        return ChosenRoute{Route::Packet, {}};
+    if (args.route == "package")
+        return ChosenRoute{Route::Package, {}};
+    if (args.route == "dfu")
+        return ChosenRoute{Route::BootMode, BootModeCommand(model.basName, DispatchLookups::Defaults())};
+    return ButtonRoute(ctx, model);
+}
+
+// Runs the route on a worker while the bar follows it.
+FirmwareResult RunWithProgress(CliContext &ctx, bool showProgress, TransferState &state,
+                               std::function<FirmwareResult()> job)
+{
+    CancelOnInterrupt interrupt(state.cancel);
+    TransferWorker<FirmwareResult> worker;
+    worker.start(state, std::move(job));
+    std::optional<CliProgressBar> bar;
+    const auto done = [&] { return qint64(state.packetsSent) * state.kbPerPacket * 1024; };
+    while (!worker.finished()) {
+        Pause(kProgressRefreshMs);
+        if (!bar && state.packetCount > 0)
+            bar.emplace(ctx.err, showProgress, qint64(state.packetCount) * state.kbPerPacket * 1024);
+        if (bar)
+            bar->show(done());
+    }
+    if (bar)
+        bar->finish(done());
+    return worker.wait();
+}
+
+int Finish(CliContext &ctx, const FirmwareResult &result, const QString &failureText)
+{
+    if (result.outcome == FirmwareOutcome::Cancelled) {
+        ctx.err << "update cancelled; the printer stays in update mode" << Qt::endl;
+        return CliIoFailed;
+    }
+    if (!result.succeeded()) {
+        ShowError(failureText);
+        return result.outcome == FirmwareOutcome::OpenFailed ? CliOpenFailed : CliIoFailed;
+    }
+    ctx.out << "updated" << Qt::endl;
+    return CliOk;
+}
+
+int UpdateByPackets(CliContext &ctx, const SelectedModel &model, const QByteArray &image, const UpdateArgs &args)
+{
+    if (image.isEmpty()) {
+        ctx.err << "the firmware file is empty; nothing was sent" << Qt::endl;
+        return CliIoFailed;
+    }
+    FirmwarePort port(ctx.port, StrictTimingForPrinter());
+    const PacketRoutePlan plan = PlanPacketRoute(model.basName, args.wifi);
+    TransferState state;
+    const FirmwareResult result = RunWithProgress(ctx, !args.quiet && IsTerminal(ctx.err), state,
+                                                  [&] { return RunPacketUpdate(port, plan, image, state); });
+    return Finish(ctx, result, PacketFailureText(result));
+}
+
+int UpdateByPackage(CliContext &ctx, const SelectedModel &model, const QByteArray &package, const UpdateArgs &args)
+{
+    const PackageLayout layout = ParseUpdatePackage(package);
+    if (!layout.valid()) {
+        ctx.err << "not an update package: " << PackageProblemText(layout.problem) << "; nothing was sent" << Qt::endl;
+        return CliIoFailed;
+    }
+    FirmwarePort port(ctx.port, StrictTimingForPrinter());
+    TransferState state;
+    const FirmwareResult result = RunWithProgress(ctx, !args.quiet && IsTerminal(ctx.err), state,
+                                                  [&] { return RunPackageUpdate(port, package, layout, state); });
+    return Finish(ctx, result, PackageResultText(result, model.basName));
+}
+
+int UpdateByBootMode(CliContext &ctx, const QByteArray &modeCommand)
+{
+    FirmwarePort port(ctx.port, StrictTimingForPrinter());
+    const FirmwareResult result = RunBootModeUpdate(port, modeCommand);
+    if (!result.succeeded())
+        return Finish(ctx, result, BootModeFailureText(result));
+    ctx.err << "the update program " << DfuToolPath() << " was started; it does the transfer" << Qt::endl;
+    return CliOk;
+}
+
+CliAction Update(CLI::App &command)
+{
+    auto args = std::make_shared<UpdateArgs>();
+    command.add_option("FILE", args->file, "the firmware image or update package")->required()->check(CLI::ExistingFile);
+    command.add_option("--route", args->route, "the route instead of the firmware button's choice")
+        ->check(CLI::IsMember({"packet", "package", "dfu"}));
+    command.add_flag("--wifi", args->wifi, "the WiFi firmware button: packet route in WiFi mode");
+    command.add_flag("--quiet", args->quiet, "no progress bar");
+    return [args](CliContext &ctx) -> int {
+        const ModelRun run(ToolType, OemCo);
+        const SelectedModel model = BindPrinterRow(ctx.printer);
+        const std::optional<QByteArray> bytes = ReadFileBytes(ArgText(args->file));
+        if (!bytes)
+            return CliUsageFailure(ctx.err, ctx.command, QStringLiteral("cannot read ") + ArgText(args->file));
+        const std::optional<ChosenRoute> chosen = RouteOf(ctx, model, *args);
+        if (!chosen)
+            return CliOpenFailed;
+        switch (chosen->route) {
+        case Route::Packet:
+            return UpdateByPackets(ctx, model, *bytes, *args);
+        case Route::Package:
+            return UpdateByPackage(ctx, model, *bytes, *args);
+        case Route::BootMode:
+            break;
+        }
+        return UpdateByBootMode(ctx, chosen->modeCommand);
+    };
+}
+
+CliAction Inspect(CLI::App &command)
+{
+    auto file = std::make_shared<std::string>();
+    command.add_option("FILE", *file, "the update package")->required()->check(CLI::ExistingFile);
+    return [file](CliContext &ctx) -> int {
+        const std::optional<QByteArray> bytes = ReadFileBytes(ArgText(*file));
+        if (!bytes)
+            return CliUsageFailure(ctx.err, ctx.command, QStringLiteral("cannot read ") + ArgText(*file));
+        const PackageLayout layout = ParseUpdatePackage(*bytes);
+        ctx.out << "name\tsize\tversion\ttype" << Qt::endl;
+        for (const PackagePart &part : layout.parts)
+            ctx.out << part.name << '\t' << part.dataSize << '\t' << part.version << '\t' << part.type << Qt::endl;
+        if (!layout.valid()) {
+            ctx.out << "invalid: " << PackageProblemText(layout.problem) << Qt::endl;
+            return CliIoFailed;
+        }
+        ctx.out << "valid: " << layout.parts.size() << " part(s), " << layout.progressSteps() << " step(s)" << Qt::endl;
+        return CliOk;
+    };
+}
+
+const CliSubject firmware{"firmware", "firmware update"};
+const CliRegistration inspect{{{"firmware", "inspect"}, "list the parts of an update package", CliTarget::None, Inspect}};
+const CliRegistration update{
+    {{"firmware", "update"}, "update the printer's firmware by the firmware button's route", CliTarget::Printer, Update}};
+
+} // namespace

@@ -1,0 +1,162 @@
+// The batch update against several virtual printers on their own loopback addresses: the
+// discovery on the update port, every printer's stored package, a failing and a vanished
+// printer, and the trel commands around it. Nothing leaves 127.0.0.0/8.
+#include "support/PackageBytes.h"
+#include "comm/BroadcastDiscovery.h"
+#include "core/Pause.h"
+#include "lib/DiscoveryResponder.h"
+#include "lib/SimPrinter.h"
+#include "support/RealPrinterLibraries.h"
+#include "support/TrelProcess.h"
+#include "transfer/BatchUpdate.h"
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(BatchDiscoveryReply, LineOneIsTheAddressAndLineEightTheName)
+{
+    const QByteArray lines = "\r\nmask\r\ngw\r\nmac\r\nport\r\ndhcp\r\nver\r\nShop printer 1\r\n";
+    struct Case {
+        const char *what;
+        QByteArray datagram;
+        std::optional<BatchPrinter> printer;
+    } cases[] = {
+        {"eight lines", "192.168.1.20" + lines, BatchPrinter{"192.168.1.20", "Shop printer 1"}},
+        {"without the last line end", "10.0.0.7" + lines.chopped(2), BatchPrinter{"10.0.0.7", "Shop printer 1"}},
+        {"seven lines", "10.0.0.7\r\na\r\nb\r\nc\r\nd\r\ne\r\nf\r\n", std::nullopt},
+        {"IPv6", "::1" + lines, std::nullopt},
+        {"not an address", "printer" + lines, std::nullopt},
+        {"octet too large", "10.0.0.300" + lines, std::nullopt},
+        {"2 KB of junk", QByteArray(2048, '\xA5'), std::nullopt},
+        {"empty", {}, std::nullopt},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ParseBatchDiscoveryReply(c.datagram), c.printer) << c.what;
+}
+
+// Printers on 127.0.<n>.<2..>, all on one TCP port, and their discovery responders on one
+// UDP port, as printers on one network are.
+class BatchUpdateTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        subnet = QStringLiteral("127.0.%1.").arg(QRandomGenerator::global()->bounded(20, 250));
+    }
+
+    void addPrinters(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            auto printer = std::make_unique<sim::SimPrinter>(sim::Profile::defaultFor(QStringLiteral("Oak100")));
+            printer->setFinalStatusDelayMs(50);
+            ASSERT_TRUE(printer->listenTcp(address(i), tcpPort)) << printer->errorString().toStdString();
+            tcpPort = printer->port();
+            printers.push_back(std::move(printer));
+        }
+    }
+    QString address(int i) const { return subnet + QString::number(i + 2); }
+    std::vector<BatchPrinter> given(int count) const
+    {
+        std::vector<BatchPrinter> list;
+        for (int i = 0; i < count; ++i)
+            list.push_back({address(i), QStringLiteral("P%1").arg(i)});
+        return list;
+    }
+    QString file(const QByteArray &bytes)
+    {
+        QFile out(folder.filePath("pkg.bin"));
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        return out.fileName();
+    }
+
+    RealPrinterLibraries libraries;
+    QTemporaryDir folder;
+    QString subnet;
+    quint16 tcpPort = 0;
+    std::vector<std::unique_ptr<sim::SimPrinter>> printers;
+    const QByteArray package = PackagePartBytes("boot", 1, QByteArray(700, 'b')) + PackagePartBytes("app", 2, QByteArray(5000, 'a'));
+};
+
+TEST_F(BatchUpdateTest, EveryPrinterStoresThePackageExceptTheOneThatRefusesOrVanished)
+{
+    addPrinters(4);
+    printers[2]->setFault(sim::Fault::PartStatus, 3, 1);
+    std::vector<BatchPrinter> list = given(4);
+    list.push_back({subnet + "200", "gone"}); // nobody listens there
+    BatchUpdate batch(list, package, 2, tcpPort);
+    batch.start();
+    batch.wait();
+    ASSERT_TRUE(batch.finished());
+    EXPECT_EQ(batch.failures(), 2);
+    for (int i : {0, 1, 3}) {
+        EXPECT_EQ(batch.rows()[size_t(i)]->state, BatchRowState::Success) << i;
+        const std::vector<sim::ReceivedPart> parts = printers[size_t(i)]->packageParts();
+        ASSERT_EQ(parts.size(), 2u) << i;
+        EXPECT_EQ(parts[1].data, QByteArray(5000, 'a')) << i;
+        EXPECT_EQ(printers[size_t(i)]->received(), QByteArray::fromHex("1B1C2620563120") + "do \"dfu\"\r\n" + package)
+            << "the request and the package on one connection";
+    }
+    EXPECT_EQ(batch.rows()[2]->state, BatchRowState::Fail);
+    EXPECT_EQ(batch.rows()[2]->result.status, 3);
+    EXPECT_EQ(batch.rows()[4]->result.outcome, FirmwareOutcome::OpenFailed);
+}
+
+TEST_F(BatchUpdateTest, DiscoveryFindsEachPrinterOnceInTheOrderTheyAnswer)
+{
+    addPrinters(3);
+    std::vector<std::unique_ptr<sim::DiscoveryResponder>> responders;
+    quint16 udpPort = 0;
+    for (int i = 0; i < 3; ++i) {
+        responders.push_back(std::make_unique<sim::DiscoveryResponder>());
+        ASSERT_TRUE(responders.back()->start(address(i), udpPort, QStringLiteral("P%1").arg(i),
+                                              sim::DiscoveryFormat::UpdatePortLines))
+            << responders.back()->errorString().toStdString();
+        udpPort = responders.back()->port();
+    }
+    responders[2]->setReply("not\r\nenough\r\nlines\r\n");
+    auto twin = std::make_unique<sim::DiscoveryResponder>();
+    ASSERT_TRUE(twin->start(address(0), udpPort, QStringLiteral("P0"), sim::DiscoveryFormat::UpdatePortLines));
+    BroadcastDiscovery::Options options;
+    options.port = udpPort;
+    options.broadcastAddress = QStringLiteral("127.255.255.255");
+    options.receiveTimeoutMs = 200;
+    QString error;
+    std::vector<BatchPrinter> found = DiscoverBatchPrinters(options, &error);
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    std::sort(found.begin(), found.end(), [](const auto &a, const auto &b) { return a.address < b.address; });
+    EXPECT_EQ(found, (std::vector<BatchPrinter>{{address(0), "P0"}, {address(1), "P1"}}))
+        << "the short reply is left out, the twin's answer counted once";
+
+    const CliRun listed = RunTrel({"firmware", "discover", "--broadcast", "127.255.255.255:" + QString::number(udpPort),
+                                   "--timeout", "200", "--json"});
+    ASSERT_EQ(listed.exitCode, 0) << listed.err.toStdString();
+    EXPECT_EQ(QJsonDocument::fromJson(listed.outBytes).array().size(), 2);
+}
+
+TEST_F(BatchUpdateTest, TrelBatchShowsATableAndFailsWhenAnyPrinterFailed)
+{
+    addPrinters(2);
+    printers[1]->setFault(sim::Fault::FinalStatus, 5);
+    const CliRun run = RunTrel({"firmware", "batch", file(package), "--address", address(0), "--address", address(1),
+                                "--printer-port", QString::number(tcpPort), "--json"});
+    EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+    const QJsonArray rows = QJsonDocument::fromJson(run.outBytes).array();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_TRUE(rows[0].toObject()["updated"].toBool());
+    EXPECT_FALSE(rows[1].toObject()["updated"].toBool());
+    EXPECT_EQ(printers[0]->packagesAccepted(), 1);
+
+    const CliRun broken = RunTrel({"firmware", "batch", file(QByteArray(80, 'x')), "--address", address(0)});
+    EXPECT_EQ(broken.exitCode, 1);
+    EXPECT_TRUE(broken.err.contains("nothing was sent"));
+    EXPECT_EQ(RunTrel({"firmware", "batch", file(package)}).exitCode, 64) << "--discover or --address";
+}
+
+} // namespace

@@ -1,0 +1,91 @@
+// trel firmware end to end against the virtual printer: the route the firmware button takes
+// for the model, what the printer stored, the exit codes and messages of failures.
+#include "support/PackageBytes.h"
+#include "support/TrelProcess.h"
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+class TrelFirmware : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        printer.setFirmwarePacketSize(1024);
+        ASSERT_TRUE(printer.listenTcp(QStringLiteral("127.0.0.1"), 0));
+        port = QStringLiteral("NET,127.0.0.1:%1").arg(printer.port());
+    }
+    CliRun trel(const QString &model, const QStringList &args)
+    {
+        return RunTrel(QStringList{"--port", port, "--model", model} + args);
+    }
+    QString file(const QString &name, const QByteArray &bytes)
+    {
+        QFile out(folder.filePath(name));
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        return out.fileName();
+    }
+
+    QTemporaryDir folder;
+    sim::SimPrinter printer{sim::Profile::defaultFor(QStringLiteral("Hazel"))};
+    QString port;
+};
+
+TEST_F(TrelFirmware, InspectListsThePartsAndJudgesThePackage)
+{
+    const QString good = file("good.bin", PackagePartBytes("boot", 1, QByteArray(2000, 'b'), "2.0.1") +
+                                                PackagePartBytes("app", 12, {}, "2.0.1"));
+    const CliRun listed = RunTrel({"firmware", "inspect", good});
+    EXPECT_EQ(listed.exitCode, 0);
+    EXPECT_EQ(Lines(listed.out), (QStringList{"name\tsize\tversion\ttype", "boot\t2000\t2.0.1\t1", "app\t0\t2.0.1\t12",
+                                              "valid: 2 part(s), 4 step(s)"}));
+    const CliRun cut = RunTrel({"firmware", "inspect", file("cut.bin", PackagePartBytes("boot", 1, QByteArray(10, 'b')).chopped(1))});
+    EXPECT_EQ(cut.exitCode, 1);
+    EXPECT_TRUE(cut.out.contains("invalid: a part's data size runs past the end")) << cut.out.toStdString();
+}
+
+TEST_F(TrelFirmware, PacketRouteOfAComDfuModelStoresTheImage)
+{
+    const QByteArray image(2500, '\x5A');
+    const CliRun run = trel("Hazel", {"firmware", "update", file("fw.bin", image), "--quiet"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, "updated\n");
+    EXPECT_EQ(printer.firmwareImage(), image);
+    EXPECT_TRUE(run.err.isEmpty()) << "no bar when stderr is not a terminal";
+}
+
+TEST_F(TrelFirmware, PackageRouteOfAnIsbtnGdlModel)
+{
+    const QByteArray package = PackagePartBytes("app", 2, QByteArray(3000, 'a'));
+    const CliRun run = trel("Oak300", {"firmware", "update", file("pkg.bin", package)});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    ASSERT_EQ(printer.packageParts().size(), 1u);
+    EXPECT_EQ(printer.packageParts()[0].data, QByteArray(3000, 'a'));
+}
+
+TEST_F(TrelFirmware, FailuresExitNonZeroWithTheirMessage)
+{
+    const CliRun empty = trel("Hazel", {"firmware", "update", file("empty.bin", {})});
+    EXPECT_EQ(empty.exitCode, 1);
+    EXPECT_TRUE(empty.err.contains("empty")) << empty.err.toStdString();
+    const CliRun broken = trel("Oak300", {"firmware", "update", file("broken.bin", QByteArray(50, 'x'))});
+    EXPECT_EQ(broken.exitCode, 1);
+    EXPECT_TRUE(broken.err.contains("not an update package")) << broken.err.toStdString();
+    EXPECT_EQ(printer.connections(), 0) << "nothing is sent for a file that cannot be right";
+
+    printer.setFault(sim::Fault::PartStatus, 6, 0);
+    const CliRun refused = trel("Oak300", {"firmware", "update", file("pkg.bin", PackagePartBytes("app", 2, QByteArray(10, 'a')))});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_FALSE(refused.err.isEmpty());
+    EXPECT_FALSE(refused.out.contains("updated"));
+
+    const CliRun closed = RunTrel({"--port", "NET,127.0.0.1:1", "--model", "Hazel", "firmware", "update",
+                                   file("fw.bin", "abc")});
+    EXPECT_EQ(closed.exitCode, 2);
+}
+
+} // namespace
