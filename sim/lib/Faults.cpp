@@ -12,7 +12,7 @@ struct FaultEntry {
     Fault fault;
     const char *name;
 };
-constexpr std::array<FaultEntry, 19> FaultNames{{
+constexpr std::array<FaultEntry, 20> FaultNames{{
     {Fault::NoReply, "no-reply"},
     {Fault::ShortReply, "short"},
     {Fault::WrongEcho, "wrong-echo"},
@@ -32,6 +32,7 @@ constexpr std::array<FaultEntry, 19> FaultNames{{
     {Fault::FinalNone, "final-none"},
     {Fault::FinalStatus, "final-status"},
     {Fault::FinalSlow, "final-slow"},
+    {Fault::KeyFails, "key-fails"},
 }};
 
 constexpr qsizetype AckLength = 12;

@@ -37,6 +37,7 @@ enum class Fault {
     FinalNone,       // the package's final status is never sent
     FinalStatus,     // the final status is n instead of 0
     FinalSlow,       // the final status waits n ms more (0: 5000)
+    KeyFails,        // the link drops when the getkey of identifier n arrives, before its reply
 };
 
 // The packet index an acknowledgement answers.

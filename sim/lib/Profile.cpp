@@ -187,6 +187,24 @@ QString readActions(const IniText &ini, Profile &profile)
     return {};
 }
 
+// [WifiScan] N=NAME|AUTH|LEVEL: the networks the "wifi_scan" action reports, one line each
+// in UTF-8, as a WiFi module prints them.
+QString readWifiScan(const IniText &ini, Profile &profile)
+{
+    QByteArray reply;
+    for (const auto &[key, value] : ini.entries(QStringLiteral("WifiScan"))) {
+        const QStringList fields = value.split(QLatin1Char('|'));
+        if (fields.size() != 3)
+            return problem(QStringLiteral("WifiScan"), key, value);
+        reply += (QStringLiteral("[SSID]:") + fields[0] + QStringLiteral(" [AUTH]:") + fields[1] +
+                  QStringLiteral(" [RSSI]:") + fields[2] + QLatin1Char('\n'))
+                     .toUtf8();
+    }
+    if (!reply.isEmpty())
+        profile.actionReplies[QByteArrayLiteral("wifi_scan")] = reply;
+    return {};
+}
+
 QString readStorage(const IniText &ini, Profile &profile)
 {
     const QString section = QStringLiteral("Storage");
@@ -215,8 +233,8 @@ Profile Profile::defaultFor(const QString &model)
 std::optional<Profile> Profile::fromText(const QString &text, QString *error)
 {
     using Reader = QString (*)(const IniText &, Profile &);
-    constexpr std::array<Reader, 7> readers{readPrinter, readValues, readKeys,   readShortKeys,
-                                            readBlock,   readActions, readStorage};
+    constexpr std::array<Reader, 8> readers{readPrinter, readValues,  readKeys,    readShortKeys,
+                                            readBlock,   readActions, readWifiScan, readStorage};
     const IniText ini = IniText::parse(text);
     Profile profile;
     for (Reader read : readers) {

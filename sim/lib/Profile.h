@@ -10,6 +10,7 @@
 //   [ShortKeys] 0x0069=4          identifiers that answer fewer bytes than asked
 //   [Block]    Hex=78 ...         the 256-byte parameter block (default: a generated valid one)
 //   [Actions]  download="OK"      replies of "do" actions
+//   [WifiScan] 1=Office|WPA2|-60  networks the "wifi_scan" action reports (UTF-8 lines)
 //   [Storage]  Flash=4194304  Ram=1048576   bytes the stored files may take in each memory
 //
 // Byte values in [Keys] and [Actions] are hexadecimal pairs or a text in double quotes.

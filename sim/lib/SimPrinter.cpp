@@ -152,6 +152,9 @@ bool SimPrinter::sendReplies(std::vector<Reply> replies)
 {
     for (Reply &reply : replies) {
         const Link settings = link();
+        if (reply.kind == ReplyKind::Key && settings.faults.has(Fault::KeyFails) &&
+            reply.keyId == settings.faults.count(Fault::KeyFails, 0))
+            return false;
         if (reply.kind == ReplyKind::Ack || reply.kind == ReplyKind::FirmwareAck) {
             const quint32 index = reply.index >= 0 ? quint32(reply.index) : ackIndex(reply.bytes);
             if (settings.faults.has(Fault::AckDisconnect) &&
@@ -388,6 +391,12 @@ QByteArray SimPrinter::key(int zone, int id) const
 {
     std::lock_guard lock(mutex_);
     return printer_.key(zone, id).value_or(QByteArray());
+}
+
+void SimPrinter::setActionReply(const QByteArray &action, const QByteArray &reply)
+{
+    std::lock_guard lock(mutex_);
+    printer_.setActionReply(action, reply);
 }
 
 void SimPrinter::setKey(int zone, int id, const QByteArray &bytes)

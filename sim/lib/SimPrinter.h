@@ -67,6 +67,7 @@ public:
     void setValue(const QString &key, const QString &value);
     QByteArray key(int zone, int id) const; // empty when nothing is stored for exactly this zone
     void setKey(int zone, int id, const QByteArray &bytes);
+    void setActionReply(const QByteArray &action, const QByteArray &reply);
     QByteArray block() const;
     void setBlock(const QByteArray &block);
     // The stored files, byte for byte as the printer took them (kinds as FileStore names them).

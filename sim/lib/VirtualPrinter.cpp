@@ -488,7 +488,7 @@ std::optional<Reply> VirtualPrinter::readKey(const Command &command) const
         length = std::min(length, shorter->second);
     QByteArray bytes = stored->left(length);
     bytes.resize(length, '\0');
-    return Reply{ReplyKind::Key, bytes};
+    return Reply{.kind = ReplyKind::Key, .bytes = bytes, .keyId = command.id};
 }
 
 // A DPL printer reads the switch only when it starts with the STX of the set it uses now.

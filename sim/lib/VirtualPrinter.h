@@ -29,6 +29,7 @@ struct Reply {
     ReplyKind kind;
     QByteArray bytes;
     int index = -1; // firmware packets and package parts: which one it answers
+    int keyId = -1; // the identifier a Key reply answers
 };
 
 // One part of an update package as the printer took it.
@@ -75,6 +76,8 @@ public:
     // The bytes stored for exactly this zone and identifier.
     std::optional<QByteArray> key(int zone, int id) const;
     void setKey(int zone, int id, const QByteArray &bytes);
+    // The reply of a "do" action from now on (a scan's network list).
+    void setActionReply(const QByteArray &action, const QByteArray &reply) { memory_.actionReplies[action] = reply; }
     QByteArray block() const { return memory_.block; }
     void setBlock(const QByteArray &block) { memory_.block = block; }
     const std::deque<ActionCall> &actions() const { return actions_.entries(); }

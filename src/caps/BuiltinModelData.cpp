@@ -287,6 +287,43 @@ QStringView groupModels(ModelGroup group)
         return u",Oak100,Oak100R,Oak200,";
     case ModelGroup::RfidTwoStepModels:
         return u",Oak200,";
+    case ModelGroup::AlderBluetoothModels:
+        return u",Alder-BT,Birch-BT,Acacia-BT,Myrtle-BT,";
+    case ModelGroup::AlderBluetoothListedModel:
+    case ModelGroup::AlderSingleDensityModel:
+        return u",Plover,";
+    case ModelGroup::AlderLowDensityModels:
+    case ModelGroup::AlderSpeedFiveStartModels:
+    case ModelGroup::AlderNoReleaseModels:
+    case ModelGroup::AlderNoDrainModels:
+    case ModelGroup::AlderTwoPaperTypeModels:
+    case ModelGroup::AlderTopSpeedFiveModels:
+        return u",Birch,Birch-BT,";
+    case ModelGroup::AlderWideDensityModels:
+    case ModelGroup::AlderSpeedSixStartModels:
+    case ModelGroup::AlderLidModels:
+    case ModelGroup::AlderCodePageBaseModels:
+        return u",Alder-W,Juniper,";
+    case ModelGroup::AlderCommandSetModels:
+    case ModelGroup::AlderEthernetModels:
+    case ModelGroup::AlderSpeedThreeBaseModels:
+    case ModelGroup::AlderTopSpeedFourModels:
+        return u",Alder-E,";
+    case ModelGroup::AlderWifiModels:
+        return u",Alder-W,";
+    case ModelGroup::JuniperModel:
+    case ModelGroup::AlderReleaseBaseModels:
+        return u",Juniper,";
+    case ModelGroup::AlderNoCodePageBaseModels:
+        return u",Birch,Birch-BT,Alder-BT,";
+    case ModelGroup::AlderLowSpeedModels:
+        return u",Alder-W,Juniper,Birch,Birch-BT,";
+    case ModelGroup::FrameCodePageGroupOne:
+        return u",Alder,Alder-BT,Alder-W,Alder-E,Plover,";
+    case ModelGroup::HazelPairModels:
+        return u",Hazel,Hazel-C,";
+    case ModelGroup::HazelCutterModel:
+        return u",Hazel-C,";
     }
     return {};
 }

@@ -142,6 +142,32 @@ enum class ModelGroup {
     RfidPrintAfterModels,  // base models: PRINT after the tag command
     RfidVersionModels,     // base models that show the encoder version
     RfidTwoStepModels,     // base models: write-and-read as a write then a read
+    // the Alder key-frame window (listed model unless said otherwise)
+    AlderBluetoothModels,      // base models with the Bluetooth tab besides "Alder_WithBT"
+    AlderBluetoothListedModel, // the one listed model with it
+    AlderLowDensityModels,     // density 0..3
+    AlderSingleDensityModel,   // density 1..4
+    AlderWideDensityModels,    // density 0..15, rebuilt
+    AlderSpeedSixStartModels,  // speed list starts 2..6
+    AlderSpeedFiveStartModels, // speed list starts 2..5
+    AlderCommandSetModels,     // speed 2..4, the command-set row instead of the speed row
+    AlderEthernetModels,       // Ethernet tab
+    AlderWifiModels,           // WiFi tab
+    AlderLidModels,            // lid positioning row
+    JuniperModel,              // heat-table fine tune row
+    AlderNoReleaseModels,      // no release row and no code-page row
+    AlderNoDrainModels,        // pending input is not drained before reading and writing
+    AlderTwoPaperTypeModels,   // base models: no third paper-type item
+    AlderCodePageBaseModels,   // base models whose code page is always readable
+    AlderNoCodePageBaseModels, // base models whose code page never is
+    AlderReleaseBaseModels,    // base models with the release row without the capability
+    AlderLowSpeedModels,       // base or listed: slowest speed 2
+    AlderSpeedThreeBaseModels, // slowest speed 3
+    AlderTopSpeedFiveModels,   // fastest speed 5
+    AlderTopSpeedFourModels,   // fastest speed 4
+    FrameCodePageGroupOne,     // the first code-page variant of the frame forms
+    HazelPairModels,           // the signed print-stop encoding and three-character stop edit
+    HazelCutterModel,          // the cutter row and every optional row settable
 };
 
 QString BuiltinModelGroup(ModelGroup group);

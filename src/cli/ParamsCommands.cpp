@@ -80,8 +80,8 @@ std::optional<QString> ApplyEdits(ParamForm &form, const std::vector<Edit> &edit
         if (auto refusal = form.setFromUser(name, value))
             return refusal;
     }
-    if (const QString key = form.refusal(); !key.isEmpty())
-        return LangText(key);
+    if (const QString refusal = form.refusalText(); !refusal.isEmpty())
+        return refusal;
     return std::nullopt;
 }
 
@@ -170,8 +170,10 @@ QString BlockLines(const BlockForm &form)
 CliAction Show(CLI::App &command)
 {
     auto raw = std::make_shared<bool>(false);
+    auto secrets = std::make_shared<bool>(false);
     command.add_flag("--raw", *raw, "also the parameter block as read, 16 bytes a line (block forms)");
-    return [raw](CliContext &ctx) {
+    command.add_flag("--show-secrets", *secrets, "print PINs and passwords instead of (hidden)");
+    return [raw, secrets](CliContext &ctx) {
         const ModelRun run(ToolType, OemCo);
         TakeLibraryFailures();
         PrinterForm printer = FormOf(ctx, ctx.printer, true);
@@ -179,7 +181,8 @@ CliAction Show(CLI::App &command)
             for (const FieldDesc &field : printer.form->fields())
                 if (printer.form->isSetting(field.name))
                     ctx.out << field.name << " = "
-                            << (field.secret ? QStringLiteral("(hidden)") : printer.form->displayValue(field.name))
+                            << (field.secret && !*secrets ? QStringLiteral("(hidden)")
+                                                          : printer.form->displayValue(field.name))
                             << Qt::endl;
             if (const auto *block = dynamic_cast<const BlockForm *>(printer.form.get()); *raw && block)
                 ctx.out << BlockLines(*block);
@@ -212,13 +215,15 @@ CliAction Set(CLI::App &command)
 CliAction Export(CLI::App &command)
 {
     auto file = std::make_shared<std::string>();
+    auto secrets = std::make_shared<bool>(false);
     command.add_option("FILE", *file, "the settings file to write")->required();
-    return [file](CliContext &ctx) {
+    command.add_flag("--include-secrets", *secrets, "also write PINs and passwords (in the clear)");
+    return [file, secrets](CliContext &ctx) {
         const ModelRun run(ToolType, OemCo);
         TakeLibraryFailures();
         PrinterForm printer = FormOf(ctx, ctx.printer, true);
         if (printer.status == CliOk) {
-            if (const auto failure = ExportSettings(*printer.form, ArgText(*file))) {
+            if (const auto failure = ExportSettings(*printer.form, ArgText(*file), *secrets)) {
                 ctx.err << *failure << Qt::endl;
                 printer.status = CliIoFailed;
             }

@@ -22,7 +22,9 @@ class FormContext;
 enum class FieldKind {
     Combo,         // a drop-down list
     Radio,         // a group of radio buttons
+    Check,         // a check box: item 0 unchecked, item 1 checked
     Edit,          // one line of text or a number
+    EditCombo,     // text typed or chosen from its items (a network name from a scan)
     Address,       // four three-digit parts (objectName + "1".."4")
     ReadOnlyParts, // parts that are shown but never written (a MAC address; objectName + "1".."n")
 };
@@ -54,15 +56,20 @@ enum class Encoding {
 // Where a value lives on the printer. One of the three is set.
 struct FieldLocation {
     QByteArray key;   // key-value protocol ("density")
-    int frameId = -1; // binary key frame: identifier and zone
-    int zone = 1;
+    int frameId = -1; // binary key frame: identifier, zone of writes and of reads
+    int zone = 1;     // (kZoneNormalMode: the run's NormalMode)
+    int readZone = 1;
     int offset = -1;  // parameter block: first byte and width
-    int width = 0;
+    int width = 0;      // key frames: the bytes read
+    int writeWidth = 0; // key frames: the bytes written (0: width)
     // A block byte the printer derives from a list's choice (the sensor a paper type needs):
     // item i also writes derivedBytes[i] at derivedOffset. Never read back.
     int derivedOffset = -1;
     std::vector<int> derivedBytes = {};
 };
+
+// A key-frame zone that is the run's NormalMode (0 in factory mode, else 1).
+inline constexpr int kZoneNormalMode = -1;
 
 // The word map of a Keyword field. With kind >= 0 the keyword table of that kind is used both
 // ways (MapOptionKeyword: an empty reply leaves the field alone, an unknown one selects item

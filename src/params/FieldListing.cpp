@@ -32,13 +32,21 @@ QString MarkdownCell(QString text)
     return text.replace(QLatin1Char('|'), QStringLiteral("\\|"));
 }
 
+// The zones of a key frame: the write zone, and the read zone when it differs.
+QString ZoneText(const FieldLocation &at)
+{
+    const auto zone = [](int z) { return z == kZoneNormalMode ? QStringLiteral("NormalMode") : QString::number(z); };
+    return at.readZone == at.zone ? zone(at.zone) : zone(at.zone) + QStringLiteral(" (read ") + zone(at.readZone) + ')';
+}
+
 } // namespace
 
 QString FieldValues(const ParamForm &form, const FieldDesc &desc)
 {
     switch (desc.kind) {
     case FieldKind::Combo:
-    case FieldKind::Radio: {
+    case FieldKind::Radio:
+    case FieldKind::Check: {
         const QStringList &items = form.state(desc.name).choice.items;
         if (items.isEmpty())
             return QStringLiteral("filled from the printer's reply");
@@ -46,7 +54,8 @@ QString FieldValues(const ParamForm &form, const FieldDesc &desc)
             return QStringLiteral("%1 | %2 | ... | %3 (%4 items)").arg(items[0], items[1], items.last()).arg(items.size());
         return items.join(QStringLiteral(" | "));
     }
-    case FieldKind::Edit: {
+    case FieldKind::Edit:
+    case FieldKind::EditCombo: {
         const auto [min, max] = form.rangeOf(desc);
         if (min != max)
             return QStringLiteral("%1..%2").arg(min).arg(max);
@@ -66,7 +75,7 @@ QString FieldLocationText(const FieldDesc &desc)
     if (!desc.at.key.isEmpty())
         return QStringLiteral("key ") + QString::fromLatin1(desc.at.key);
     if (desc.at.frameId >= 0)
-        return QStringLiteral("frame 0x%1 zone %2").arg(desc.at.frameId, 0, 16).arg(desc.at.zone);
+        return QStringLiteral("frame 0x%1 zone %2").arg(desc.at.frameId, 0, 16).arg(ZoneText(desc.at));
     if (desc.at.offset >= 0) {
         const QString place = QStringLiteral("block %1 (%2 bytes)").arg(desc.at.offset).arg(desc.at.width);
         if (desc.at.derivedOffset < 0)

@@ -156,14 +156,17 @@ void KvLabelForm::prepareRelease()
     changed(ReleaseTipField);
 }
 
-void KvLabelForm::refreshReleaseTip()
+QString ReleaseTip(const Choice &release)
 {
-    const Choice &release = state(ReleaseField).choice;
     const QString lead = Text("Lang_All_00210024_11") + Text("Lang_All_00010002_11");
     const bool off = release.index == 0;
-    mutableState(ReleaseTipField).text =
-        off ? lead + Text("Lang_All_00210026_11")
-            : lead + Text("Lang_All_00210027_11").replace(QStringLiteral("{0}"), release.text());
+    return off ? lead + Text("Lang_All_00210026_11")
+               : lead + Text("Lang_All_00210027_11").replace(QStringLiteral("{0}"), release.text());
+}
+
+void KvLabelForm::refreshReleaseTip()
+{
+    mutableState(ReleaseTipField).text = ReleaseTip(state(ReleaseField).choice);
     changed(ReleaseTipField);
 }
 

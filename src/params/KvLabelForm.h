@@ -9,6 +9,8 @@
 // The release row is offered (read and set) when the catalogue supports code "0135000001" or
 // the listed model is the Sallow-branded one.
 bool ReleaseRowOffered(const FormContext &context);
+// The tip beside the release row: off, or the chosen number of labels.
+QString ReleaseTip(const Choice &release);
 
 class KvLabelForm : public KvForm {
 public:

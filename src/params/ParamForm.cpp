@@ -60,6 +60,12 @@ bool ParamForm::read()
     return opened;
 }
 
+QString ParamForm::refusalText() const
+{
+    const QString key = refusal();
+    return key.isEmpty() ? QString() : LangText(key);
+}
+
 bool ParamForm::transfers(const QString &name) const
 {
     const FieldDesc *field = desc(name);
@@ -79,8 +85,10 @@ QString ParamForm::displayValue(const QString &name) const
     switch (field->kind) {
     case FieldKind::Combo:
     case FieldKind::Radio:
+    case FieldKind::Check:
         return value.choice.text();
     case FieldKind::Edit:
+    case FieldKind::EditCombo:
         return value.text;
     case FieldKind::Address:
     case FieldKind::ReadOnlyParts:
@@ -165,9 +173,11 @@ std::optional<QString> ParamForm::setFromUser(const QString &name, const QString
     switch (field->kind) {
     case FieldKind::Combo:
     case FieldKind::Radio:
+    case FieldKind::Check:
         refusal = setChoiceFromUser(*field, current, value);
         break;
     case FieldKind::Edit:
+    case FieldKind::EditCombo:
         refusal = setTextFromUser(*field, current, value);
         break;
     case FieldKind::Address:

@@ -54,6 +54,8 @@ public:
     bool read();
     // The check of the set button: the language key of the refusal, empty when it may send.
     virtual QString refusal() const { return {}; }
+    // The refusal as the user reads it (forms whose message takes values override this).
+    virtual QString refusalText() const;
     // The write sequence of the set button (call only when refusal() is empty).
     virtual void write() = 0;
 

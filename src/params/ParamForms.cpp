@@ -1,6 +1,8 @@
 #include "params/ParamForms.h"
-#include "params/FormParaSet_Beech.h"
 #include "params/BlockForms.h"
+#include "params/FormParaSet_Alder.h"
+#include "params/FormParaSet_Beech.h"
+#include "params/FormParaSet_Hazel.h"
 #include "params/FormParaSet_Oak.h"
 #include <functional>
 #include <vector>
@@ -22,6 +24,8 @@ const std::vector<FormEntry> &Forms()
     static const std::vector<FormEntry> forms{
         {QStringLiteral("T_frmParaSet_Oak"), Make<OakForm>},
         {QStringLiteral("T_frmParaSet_Beech"), Make<BeechForm>},
+        {QStringLiteral("T_frmParaSet_Alder"), Make<AlderForm>},
+        {QStringLiteral("T_frmParaSet_Hazel"), Make<HazelForm>},
     };
     return forms;
 }

@@ -97,13 +97,13 @@ std::optional<QString> LoadControlSettings(ParamForm &form, const QString &path,
     return std::nullopt;
 }
 
-std::optional<QString> ExportSettings(const ParamForm &form, const QString &path)
+std::optional<QString> ExportSettings(const ParamForm &form, const QString &path, bool includeSecrets)
 {
     IniFile ini;
     ini.setValue(SourceSection, QStringLiteral("model"), form.context().defName);
     ini.setValue(SourceSection, QStringLiteral("form"), form.className());
     for (const FieldDesc &field : form.fields()) {
-        if (form.isSetting(field.name) && field.kind != FieldKind::ReadOnlyParts && !field.secret)
+        if (form.isSetting(field.name) && field.kind != FieldKind::ReadOnlyParts && (!field.secret || includeSecrets))
             ini.setValue(ParamsSection, field.name, form.displayValue(field.name));
     }
     if (!ini.save(path))

@@ -25,8 +25,9 @@ bool SaveControlSettings(const ParamForm &form, const QString &path, const QStri
 // controls already loaded keep their new values. A PIN the file lacks keeps its value.
 std::optional<QString> LoadControlSettings(ParamForm &form, const QString &path, const QStringList &keys);
 
-// `trel params export`: every setting the form shows but the PIN, and where it came from.
-std::optional<QString> ExportSettings(const ParamForm &form, const QString &path);
+// `trel params export`: every setting the form shows, and where it came from; PINs and
+// passwords only when includeSecrets is set.
+std::optional<QString> ExportSettings(const ParamForm &form, const QString &path, bool includeSecrets = false);
 // `trel params import`: the file's form and names are checked first, then each value as
 // `trel params set` takes it (a field the window keeps disabled keeps the printer's value); a
 // file made for another form or with a bad entry gives the message (the caller then sends

@@ -1,12 +1,15 @@
 // The parameter windows driven by objectName against virtual printers: the
 // read fills the controls, edits go through the input rules, the set button sends what the
 // form sends, and a bad PIN or a closed window sends nothing more.
+#include "lang/LangText.h"
 #include "params/KvFormFixture.h"
 #include "params/ParamForms.h"
 #include "protocol/ProtocolDetection.h"
 #include "ui/main/WindowRegistry.h"
 #include "ui/params/BlockParamWindow.h"
+#include "ui/params/FormParaSet_Alder.h"
 #include "ui/params/FormParaSet_Beech.h"
+#include "ui/params/FormParaSet_Hazel.h"
 #include "ui/params/FormParaSet_Oak.h"
 #include "ui/params/ParamWindows.h"
 #include <QComboBox>
@@ -236,11 +239,15 @@ TEST_F(ParamWindowTest, EveryCaptionIsFilledAndNothingIsClipped)
                           {"Beryl", {}, "1033", "T_frmParaSet_Willow"},
                           {"Birch-BT", {}, "1033", "T_frmParaSet_Birch"},
                           {"Sumac-E", {}, "1033", "T_frmParaSet_Sumac"}, // no language group
+                          {"Alder-W", {}, "1033"},
+                          {"Hazel-C", {}, "1033"},
                           {"Oak100", {}, "2052"},
                           {"Heron", {{"ppl", "dpl"}}, "2052"},
                           {"Beech", {}, "2052"},
                           {"Cedar", {}, "2052", "T_frmParaSet_Cedar"},
-                          {"Rowan58", {}, "2052", "T_frmParaSet_Rowan"}}; // a receipt model
+                          {"Rowan58", {}, "2052", "T_frmParaSet_Rowan"}, // a receipt model
+                          {"Alder-W", {}, "2052"},
+                          {"Hazel-C", {}, "2052"}};
     const QString screenshots = qEnvironmentVariable("TREL_SCREENSHOT_DIR");
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.model) + " " + c.language);
@@ -253,6 +260,10 @@ TEST_F(ParamWindowTest, EveryCaptionIsFilledAndNothingIsClipped)
             window = std::make_unique<BlockParamWindow>(QString::fromLatin1(c.blockForm), nullptr, context(model));
         } else if (model == QLatin1String("Beech"))
             window = std::make_unique<T_frmParaSet_Beech>(nullptr, context(model));
+        else if (model == QLatin1String("Alder-W"))
+            window = std::make_unique<T_frmParaSet_Alder>(nullptr, context(model));
+        else if (model == QLatin1String("Hazel-C"))
+            window = std::make_unique<T_frmParaSet_Hazel>(nullptr, context(model));
         else
             window = std::make_unique<T_frmParaSet_Oak>(nullptr, context(model));
         window->show();
@@ -389,13 +400,50 @@ TEST_F(ParamWindowTest, TheBirchWindowStaysOpenWithSetOffAfterAFailedReadAndFoll
     emit mode->activated(0);
     EXPECT_FALSE(child<QWidget>(window, "gpbReprintWhenError_0")->isEnabled());
     EXPECT_FALSE(child<QWidget>(window, "gpbPrintReprint_0")->isEnabled());
+
+TEST_F(ParamWindowTest, AlderWindowFollowsTheWifiModeAndBarsTheSetAfterAFailedRead)
+{
+    start(QStringLiteral("Alder-W"));
+    T_frmParaSet_Alder window(nullptr, context(QStringLiteral("Alder-W")));
+    window.show();
+    waitForRead(window);
+    auto *tabs = child<QTabWidget>(window, "PageControl1");
+    EXPECT_TRUE(tabs->isTabVisible(tabs->indexOf(child<QWidget>(window, "tabWifi"))));
+    EXPECT_FALSE(tabs->isTabVisible(tabs->indexOf(child<QWidget>(window, "tabBluetooth"))));
+    EXPECT_EQ(child<QComboBox>(window, "cmbWifiSTA_WifiName")->currentText(), "Office");
+    EXPECT_EQ(child<QLineEdit>(window, "txtWPWD")->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(child<QLineEdit>(window, "txtWMAC1")->text(), "0A");
+    tabs->setCurrentWidget(child<QWidget>(window, "tabWifi"));
+    auto *scan = child<QPushButton>(window, "btnWifiSTA_WifiName_Scan");
+    EXPECT_TRUE(scan->isVisible());
+    auto *mode = child<QComboBox>(window, "cmbWifiMode");
+    mode->setCurrentIndex(0);
+    emit mode->activated(0);
+    Pause(50);
+    EXPECT_FALSE(scan->isVisible());
+    EXPECT_EQ(child<QComboBox>(window, "cmbWifiSTA_WifiName")->currentText(), "Office");
+    window.close();
+    connection.Close();
+    Tspl_PortClose();
+
+    start(QStringLiteral("Alder-E"));
+    printer->setFault(sim::Fault::KeyFails, 0x64);
+    T_frmParaSet_Alder failed(nullptr, context(QStringLiteral("Alder-E")));
+    failed.show();
+    QDeadlineTimer deadline(10000);
+    while (messages->count(MessageKind::Error) == 0 && !deadline.hasExpired())
+        Pause(20);
+    Pause(50);
+    EXPECT_EQ(messages->texts(MessageKind::Error), QStringList{LangText(QStringLiteral("_Err_ReadData"))});
+    EXPECT_FALSE(child<QPushButton>(failed, "btnSet")->isEnabled());
+    EXPECT_TRUE(failed.isVisible());
 }
 
 TEST_F(ParamWindowTest, TheRegistryOpensEachDescribedWindow)
 {
     RegisterParameterWindows();
     const QStringList classes = DescribedFormClasses();
-    EXPECT_EQ(classes.size(), 20);
+    EXPECT_EQ(classes.size(), 22); // Oak, Beech, Alder, Hazel and the eighteen block forms
     for (const QString &name : classes)
         EXPECT_TRUE(IsWindowRegistered(name)) << name.toStdString();
     ClearWindowRegistryForTests();

@@ -4,6 +4,7 @@
 #include "lib/SimPrinter.h"
 #include "params/ParamForms.h"
 #include "paths/TestPaths.h"
+#include "protocol/KeyFrames.h"
 #include "support/TrelProcess.h"
 #include <QFile>
 #include <QRegularExpression>
@@ -201,6 +202,48 @@ TEST(TrelParams, ShowRawPrintsTheBlockAsReadWithThePinMasked)
                             stored.mid(29, 3).toHex(' ').toUpper();
     EXPECT_TRUE(lines.contains(pinLine)) << pinLine.toStdString() << "\n" << shown.out.toStdString();
     EXPECT_EQ(lines.filter(QRegularExpression("^\\d{3}:( [0-9A-F*]{2}){16}$")).size(), 16);
+}
+
+TEST(TrelParams, KeyFramePrintersAreShownAndSetAsTheirWindowDoes)
+{
+    const auto printer = Printer("Alder-E");
+    const CliRun shown = RunTrel({"params", "show", "--port", Port(*printer), "--model", "Alder-E"});
+    ASSERT_EQ(shown.exitCode, 0) << shown.err.toStdString();
+    const QStringList lines = Lines(shown.out);
+    for (const char *line : {"density = 8", "dhcp = OFF", "ip = 192.168.1.10", "print_stop = -2", "command_set = TSPL",
+                             "code_page = 16 : Multilingual : CP_850"})
+        EXPECT_TRUE(lines.contains(line)) << line << "\n" << shown.out.toStdString();
+
+    const auto target = Printer("Alder-E");
+    const CliRun set = RunTrel({"params", "set", "print_stop=-5", "dhcp=on", "--port", Port(*target), "--model", "Alder-E"});
+    ASSERT_EQ(set.exitCode, 0) << set.err.toStdString();
+    const auto frame = [](int zone, int id, QByteArray value) { return BuildSetKeyFrame(zone, id, value); };
+    // DHCP on: no address frames.
+    const QByteArray write = frame(1, 0xCE, "\x01") + frame(1, 0xCB, "\x08") + frame(1, 0xD0, QByteArray("\xD8\xFF", 2)) +
+                             frame(1, 0x138, "\x04") + frame(1, 0x64, "\x01") + frame(1, 0x1A0, "\x1E") +
+                             frame(1, 0x142, QByteArray("\x10\x00", 2)) + Do("save_param_zone") + Do("reset_printer");
+    EXPECT_TRUE(ReceivedBy(*target, 1 << 20).contains(write));
+    EXPECT_EQ(target->key(1, 0xD0), QByteArray("\xD8\xFF", 2));
+}
+
+TEST(TrelParams, WifiScanListsTheNetworksAndPasswordsStayHiddenUnlessAsked)
+{
+    const auto printer = Printer("Alder-W");
+    const CliRun scan = RunTrel({"wifi", "scan", "--port", Port(*printer), "--model", "Alder-W"});
+    ASSERT_EQ(scan.exitCode, 0) << scan.err.toStdString();
+    EXPECT_EQ(Lines(scan.out), QStringList({"Office\tWPA2\t-60", "Guest Wifi\tOPEN\t-72", QStringLiteral("Café Ü\tWPA2\t-80")}));
+    EXPECT_TRUE(ReceivedBy(*printer, 1 << 20).endsWith(Do("wifi_scan")));
+
+    const CliRun hidden = RunTrel({"params", "show", "--port", Port(*printer), "--model", "Alder-W"});
+    ASSERT_EQ(hidden.exitCode, 0) << hidden.err.toStdString();
+    EXPECT_TRUE(Lines(hidden.out).contains("wifi_password = (hidden)")) << hidden.out.toStdString();
+    EXPECT_TRUE(Lines(hidden.out).contains("wifi_ssid = Office"));
+    EXPECT_FALSE(hidden.out.contains("sta-secret"));
+    const CliRun shown = RunTrel({"params", "show", "--show-secrets", "--port", Port(*printer), "--model", "Alder-W"});
+    EXPECT_TRUE(Lines(shown.out).contains("wifi_password = sta-secret")) << shown.out.toStdString();
+
+    const auto plain = Printer("Alder");
+    EXPECT_EQ(RunTrel({"wifi", "scan", "--port", Port(*plain), "--model", "Alder"}).exitCode, 64);
 }
 
 TEST(TrelParams, TheDocumentationIsTheListingOfEachForm)

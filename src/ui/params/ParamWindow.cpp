@@ -2,6 +2,7 @@
 #include "core/mdlGlobal.h"
 #include "lang/LangText.h"
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -168,6 +169,30 @@ void ParamWindow::addField(const FieldDesc &desc, const Container &container)
         controls_[desc.name] = controls;
         return;
     }
+    case FieldKind::Check:
+        controls.check = new QCheckBox(LangText(desc.captionKey));
+        controls.check->setObjectName(desc.objectName);
+        control = controls.check;
+        connect(controls.check, &QCheckBox::clicked, this, [this, name = desc.name] {
+            FieldState state = form_->state(name);
+            readControls(name, state);
+            form_->setFromWindow(name, state);
+        });
+        break;
+    case FieldKind::EditCombo:
+        controls.combo = new QComboBox;
+        controls.combo->setObjectName(desc.objectName);
+        controls.combo->setEditable(true);
+        if (desc.maxLength > 0)
+            controls.combo->lineEdit()->setMaxLength(desc.maxLength);
+        control = controls.combo;
+        connect(controls.combo->lineEdit(), &QLineEdit::editingFinished, this, [this, name = desc.name] {
+            FieldState state = form_->state(name);
+            readControls(name, state);
+            form_->setFromWindow(name, state);
+        });
+        connect(controls.combo, &QComboBox::activated, controls.combo->lineEdit(), &QLineEdit::editingFinished);
+        break;
     case FieldKind::Edit:
         controls.edit = makeEdit(desc, desc.objectName, desc.chars, desc.maxLength);
         if (desc.secret)
@@ -205,7 +230,9 @@ void ParamWindow::addField(const FieldDesc &desc, const Container &container)
         row->addWidget(controls.tip);
         control = holder;
     }
-    controls.label = new QLabel(desc.captionKey.isEmpty() ? QString() : LangText(desc.captionKey));
+    // A check box carries its caption itself.
+    const bool captioned = !desc.captionKey.isEmpty() && desc.kind != FieldKind::Check;
+    controls.label = new QLabel(captioned ? LangText(desc.captionKey) : QString());
     controls.label->setObjectName(LabelName(desc.objectName));
     if (container.panel)
         addRow(desc, container.panel, control, controls);
@@ -246,10 +273,14 @@ void ParamWindow::readControls(const QString &name, FieldState &state) const
     if (found == controls_.end())
         return;
     const Controls &c = found->second;
-    if (c.combo)
+    if (c.combo && c.combo->isEditable())
+        state.text = c.combo->currentText();
+    else if (c.combo)
         state.choice.index = c.combo->currentIndex();
     if (c.buttons)
         state.choice.index = c.buttons->checkedId();
+    if (c.check)
+        state.choice.index = c.check->isChecked() ? 1 : 0;
     if (c.edit)
         state.text = c.edit->text();
     for (int part = 0; part < c.parts.size(); ++part)
@@ -285,7 +316,7 @@ void ParamWindow::showField(const QString &name)
     const Controls &c = found->second;
     const FieldState &state = form_->state(name);
     const QList<QWidget *> widgets = [&] {
-        QList<QWidget *> list{c.combo, c.radio, c.edit, c.label, c.tip};
+        QList<QWidget *> list{c.combo, c.radio, c.check, c.edit, c.label, c.tip};
         for (QLineEdit *part : c.parts)
             list << part;
         list.removeAll(nullptr);
@@ -293,6 +324,8 @@ void ParamWindow::showField(const QString &name)
     }();
     for (QWidget *widget : widgets)
         widget->setVisible(state.visible);
+    if (c.check)
+        c.label->hide(); // the check box shows its caption itself
     if (c.combo) {
         const QSignalBlocker block(c.combo);
         QStringList current;
@@ -302,7 +335,10 @@ void ParamWindow::showField(const QString &name)
             c.combo->clear();
             c.combo->addItems(state.choice.items);
         }
-        c.combo->setCurrentIndex(state.choice.index);
+        if (c.combo->isEditable())
+            c.combo->setEditText(state.text);
+        else
+            c.combo->setCurrentIndex(state.choice.index);
         c.combo->setEnabled(state.enabled);
     }
     if (c.buttons) {
@@ -310,6 +346,10 @@ void ParamWindow::showField(const QString &name)
         if (QAbstractButton *button = c.buttons->button(state.choice.index))
             button->setChecked(true);
         c.radio->setEnabled(state.enabled);
+    }
+    if (c.check) {
+        c.check->setChecked(state.choice.index == 1);
+        c.check->setEnabled(state.enabled);
     }
     if (c.edit) {
         c.edit->setText(state.text);
@@ -371,6 +411,8 @@ QWidget *ParamWindow::controlOf(const QString &fieldName) const
         return c.combo;
     if (c.radio)
         return c.radio;
+    if (c.check)
+        return c.check;
     if (c.edit)
         return c.edit;
     return c.parts.value(0);
@@ -411,9 +453,9 @@ bool ParamWindow::readForm()
 
 void ParamWindow::setClicked()
 {
-    const QString refusal = form_->refusal();
+    const QString refusal = form_->refusalText();
     if (!refusal.isEmpty()) {
-        ShowError(LangText(refusal));
+        ShowError(refusal);
         return;
     }
     setButtonsEnabled(false);

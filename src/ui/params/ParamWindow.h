@@ -13,6 +13,7 @@
 #include <vector>
 
 class QButtonGroup;
+class QCheckBox;
 class QFormLayout;
 class QComboBox;
 class QGroupBox;
@@ -41,6 +42,7 @@ public:
     ~ParamWindow() override;
 
     ParamForm &form() { return *form_; }
+    const ParamForm &form() const { return *form_; }
 
 protected:
     // Creates the controls of every field on its page, the buttons and the status bar.
@@ -76,6 +78,7 @@ private:
         QLabel *tip = nullptr;
         QComboBox *combo = nullptr;
         QGroupBox *radio = nullptr;
+        QCheckBox *check = nullptr;
         QButtonGroup *buttons = nullptr;
         QLineEdit *edit = nullptr;
         QList<QLineEdit *> parts;

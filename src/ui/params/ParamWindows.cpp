@@ -2,7 +2,9 @@
 #include "params/BlockForms.h"
 #include "ui/main/WindowRegistry.h"
 #include "ui/params/BlockParamWindow.h"
+#include "ui/params/FormParaSet_Alder.h"
 #include "ui/params/FormParaSet_Beech.h"
+#include "ui/params/FormParaSet_Hazel.h"
 #include "ui/params/FormParaSet_Oak.h"
 
 void RegisterParameterWindows()
@@ -16,4 +18,6 @@ void RegisterParameterWindows()
             window.exec();
         });
     }
+    RegisterModalWindow<T_frmParaSet_Alder>(QStringLiteral("T_frmParaSet_Alder"));
+    RegisterModalWindow<T_frmParaSet_Hazel>(QStringLiteral("T_frmParaSet_Hazel"));
 }
