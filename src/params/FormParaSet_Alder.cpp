@@ -238,7 +238,7 @@ std::vector<FieldDesc> WifiFields()
     FieldDesc ssid = Field("wifi_ssid", "cmbWifiSTA_WifiName", "lblWName", "wifi", FieldKind::EditCombo, Encoding::Text,
                            {KeyWifiStaName, KeyTextWifiNetworkName});
     ssid.maxLength = KeyTextWifiNetworkName;
-    FieldDesc password = Field("wifi_password", "txtWPWD", "_BTPWD", "wifi", FieldKind::Edit, Encoding::Text,
+    FieldDesc password = Field("wifi_password", "txtWPWD", "lblWPWD", "wifi", FieldKind::Edit, Encoding::Text,
                                {KeyWifiStaPassword, KeyTextWifiNetworkName});
     password.maxLength = KeyTextWifiNetworkName;
     password.secret = true;
@@ -306,13 +306,6 @@ FrameCodePageVariant CodePageVariant(const FormContext &c)
     if (c.defName.isEmpty())
         return FrameCodePageVariant::NoModel;
     return c.listedIn(ModelGroup::FrameCodePageGroupOne) ? FrameCodePageVariant::GroupOne : FrameCodePageVariant::Other;
-}
-
-QStringList Captions(const QStringList &optionList)
-{
-    Choice choice;
-    FillComboFromOptionList(choice, optionList);
-    return choice.items;
 }
 
 } // namespace

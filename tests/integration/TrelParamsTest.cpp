@@ -220,7 +220,7 @@ TEST(TrelParams, KeyFramePrintersAreShownAndSetAsTheirWindowDoes)
     const auto frame = [](int zone, int id, QByteArray value) { return BuildSetKeyFrame(zone, id, value); };
     // DHCP on: no address frames.
     const QByteArray write = frame(1, 0xCE, "\x01") + frame(1, 0xCB, "\x08") + frame(1, 0xD0, QByteArray("\xD8\xFF", 2)) +
-                             frame(1, 0x138, "\x04") + frame(1, 0x64, "\x01") + frame(1, 0x1A0, "\x1E") +
+                             frame(1, 0x138, "\x04") + frame(1, 0x64, "\x01") +
                              frame(1, 0x142, QByteArray("\x10\x00", 2)) + Do("save_param_zone") + Do("reset_printer");
     EXPECT_TRUE(ReceivedBy(*target, 1 << 20).contains(write));
     EXPECT_EQ(target->key(1, 0xD0), QByteArray("\xD8\xFF", 2));

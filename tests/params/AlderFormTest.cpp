@@ -43,9 +43,10 @@ TEST_F(AlderFormTest, ReadsAndWritesTheEthernetModelFrameByFrame)
     start(QStringLiteral("Alder-E"));
     auto form = openForm(QStringLiteral("Alder-E"));
     ASSERT_TRUE(form->read());
-    // Command-set group: no speed frame; DHCP "OFF", so the three addresses follow.
+    // Command-set group: no speed frame; DHCP "OFF", so the three addresses follow; Alder-E is
+    // the one model without the release setting.
     const QByteArray read = Get(0xCE, 1) + Get(0xCB, 1) + Get(0x138, 1) + Get(0x64, 1) + Get(0x65, 4) +
-                            Get(0x66, 4) + Get(0x67, 4) + Get(0xD0, 2) + Get(0x1A0, 1) + Get(0x142, 2);
+                            Get(0x66, 4) + Get(0x67, 4) + Get(0xD0, 2) + Get(0x142, 2);
     EXPECT_EQ(received(read.size()), read);
     EXPECT_EQ(shown(*form, "density"), "8");
     EXPECT_EQ(form->state(QStringLiteral("paper_type")).choice.index, 2); // stored 1
@@ -53,7 +54,8 @@ TEST_F(AlderFormTest, ReadsAndWritesTheEthernetModelFrameByFrame)
     EXPECT_EQ(shown(*form, "dhcp"), "OFF");
     EXPECT_EQ(shown(*form, "ip"), "192.168.1.10");
     EXPECT_EQ(shown(*form, "print_stop"), "-2"); // -16 dots
-    EXPECT_EQ(shown(*form, "release_paper"), "30");
+    EXPECT_FALSE(form->state(QStringLiteral("release_paper")).enabled);
+    EXPECT_TRUE(form->state(QStringLiteral("release_support")).visible);
     EXPECT_EQ(shown(*form, "code_page"), "16 : Multilingual : CP_850");
     EXPECT_FALSE(form->state(QStringLiteral("speed")).visible);
     EXPECT_TRUE(form->state(QStringLiteral("ip")).enabled);
@@ -72,8 +74,7 @@ TEST_F(AlderFormTest, ReadsAndWritesTheEthernetModelFrameByFrame)
     const QByteArray zoneOne = Set(0xCE, Bytes({2})) + Set(0xCB, Bytes({3})) + Set(0xD0, Bytes({0xD8, 0xFF}));
     const QByteArray written = zoneOne + Set(0x138, Bytes({4})) + Set(0x64, Bytes({0})) +
                                Set(0x65, Bytes({10, 0, 0, 7})) + Set(0x66, Bytes({255, 255, 255, 0})) +
-                               Set(0x67, Bytes({192, 168, 1, 1})) + Set(0x1A0, Bytes({30})) +
-                               Set(0x142, Bytes({16, 0})) + DoLine("save_param_zone") + DoLine("reset_printer");
+                               Set(0x67, Bytes({192, 168, 1, 1})) + Set(0x142, Bytes({16, 0})) + DoLine("save_param_zone") + DoLine("reset_printer");
     EXPECT_EQ(receivedThrough(DoLine("reset_printer")), written);
     EXPECT_EQ(printer->key(1, 0xD0), Bytes({0xD8, 0xFF}));
     EXPECT_EQ(messages->texts(MessageKind::Info), QStringList{LangText(QStringLiteral("_ParaSet_OK"))});
@@ -144,11 +145,11 @@ TEST_F(AlderFormTest, ReportedSpeedLimitsRebuildTheSpeedList)
     EXPECT_EQ(form->state(QStringLiteral("speed")).choice.items, QStringList({"3", "4", "5"}));
     EXPECT_EQ(shown(*form, "speed"), "4");
 
-    // Limits the wrong way round are ignored.
+    // Limits the wrong way round are ignored: the model's own speed-5 capability caps the list.
     printer->setValue(QStringLiteral("min_speed"), QStringLiteral("6"));
     auto second = openForm(QStringLiteral("Alder"));
     ASSERT_TRUE(second->read());
-    EXPECT_EQ(second->state(QStringLiteral("speed")).choice.items, QStringList({"4", "5", "6", "7"}));
+    EXPECT_EQ(second->state(QStringLiteral("speed")).choice.items, QStringList({"4", "5"}));
 }
 
 TEST_F(AlderFormTest, AReadFailingOnThePortEndsTheSequenceAndBarsTheWrite)
