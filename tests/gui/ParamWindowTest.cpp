@@ -2,6 +2,7 @@
 // read fills the controls, edits go through the input rules, the set button sends what the
 // form sends, and a bad PIN or a closed window sends nothing more.
 #include "lang/LangText.h"
+#include "session/TrelVar.h"
 #include "params/KvFormFixture.h"
 #include "params/ParamForms.h"
 #include "protocol/ProtocolDetection.h"
@@ -15,6 +16,8 @@
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QGroupBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -404,6 +407,12 @@ TEST_F(ParamWindowTest, TheBirchWindowStaysOpenWithSetOffAfterAFailedReadAndFoll
 TEST_F(ParamWindowTest, AlderWindowFollowsTheWifiModeAndBarsTheSetAfterAFailedRead)
 {
     start(QStringLiteral("Alder-W"));
+    // The scan works on the bound printer's connection object, as in the running utility.
+    const bool createdTrelVar = !TrelVar;
+    if (createdTrelVar)
+        TrelVar = std::make_unique<TTrelVar>();
+    TrelVar->CurPrt->BindPrinter(CurPortDescriptor, QStringLiteral("NET"), QStringLiteral("Alder-W"),
+                                 QStringLiteral("Alder-W"));
     T_frmParaSet_Alder window(nullptr, context(QStringLiteral("Alder-W")));
     window.show();
     waitForRead(window);
@@ -416,6 +425,20 @@ TEST_F(ParamWindowTest, AlderWindowFollowsTheWifiModeAndBarsTheSetAfterAFailedRe
     tabs->setCurrentWidget(child<QWidget>(window, "tabWifi"));
     auto *scan = child<QPushButton>(window, "btnWifiSTA_WifiName_Scan");
     EXPECT_TRUE(scan->isVisible());
+    auto *name = child<QComboBox>(window, "cmbWifiSTA_WifiName");
+    SetPauseScale(0.05);
+    scan->click();
+    SetPauseScale(1.0);
+    EXPECT_EQ(name->count(), 3);
+    EXPECT_EQ(name->itemText(2), QStringLiteral("Café Ü"));
+    EXPECT_EQ(name->currentText(), "Office"); // found by the scan, so it stays
+    if (const QString screenshots = qEnvironmentVariable("TREL_SCREENSHOT_DIR"); !screenshots.isEmpty()) {
+        name->showPopup();
+        Pause(200);
+        QGuiApplication::primaryScreen()->grabWindow(0).save(screenshots + QStringLiteral("/Alder-W-") + LangID +
+                                                             QStringLiteral("-scan.png"));
+        name->hidePopup();
+    }
     auto *mode = child<QComboBox>(window, "cmbWifiMode");
     mode->setCurrentIndex(0);
     emit mode->activated(0);
@@ -423,6 +446,9 @@ TEST_F(ParamWindowTest, AlderWindowFollowsTheWifiModeAndBarsTheSetAfterAFailedRe
     EXPECT_FALSE(scan->isVisible());
     EXPECT_EQ(child<QComboBox>(window, "cmbWifiSTA_WifiName")->currentText(), "Office");
     window.close();
+    TrelVar->CurPrt->Close();
+    if (createdTrelVar)
+        TrelVar.reset();
     connection.Close();
     Tspl_PortClose();
 
