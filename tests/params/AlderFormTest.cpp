@@ -29,19 +29,13 @@ QByteArray Bytes(std::initializer_list<int> values)
 
 class AlderFormTest : public KvFormFixture {
 protected:
-    std::unique_ptr<AlderForm> openForm(const QString &model)
-    {
-        auto form = std::make_unique<AlderForm>(context(model));
-        form->open();
-        return form;
-    }
     QString shown(const AlderForm &form, const char *name) const { return form.displayValue(QString::fromLatin1(name)); }
 };
 
 TEST_F(AlderFormTest, ReadsAndWritesTheEthernetModelFrameByFrame)
 {
     start(QStringLiteral("Alder-E"));
-    auto form = openForm(QStringLiteral("Alder-E"));
+    auto form = openForm<AlderForm>(QStringLiteral("Alder-E"));
     ASSERT_TRUE(form->read());
     // Command-set group: no speed frame; DHCP "OFF", so the three addresses follow; Alder-E is
     // the one model without the release setting.
@@ -85,7 +79,7 @@ TEST_F(AlderFormTest, FactoryZoneReadsEverythingInZoneZeroAndWritesPrintSettings
     const int saved = NormalMode;
     NormalMode = 0;
     start(QStringLiteral("Alder"));
-    auto form = openForm(QStringLiteral("Alder"));
+    auto form = openForm<AlderForm>(QStringLiteral("Alder"));
     ASSERT_TRUE(form->read());
     const QByteArray read = BuildGetKeyFrame(0, 0xCE, 1) + BuildGetKeyFrame(0, 0xCB, 1) + BuildGetKeyFrame(0, 0xCA, 1) +
                             BuildGetKeyFrame(0, 0xD0, 2) + BuildGetKeyFrame(0, 0x1A0, 1);
@@ -101,7 +95,7 @@ TEST_F(AlderFormTest, FactoryZoneReadsEverythingInZoneZeroAndWritesPrintSettings
 TEST_F(AlderFormTest, PaperTypeNumbersMapBothWays)
 {
     start(QStringLiteral("Alder"));
-    auto form = openForm(QStringLiteral("Alder"));
+    auto form = openForm<AlderForm>(QStringLiteral("Alder"));
     for (const auto &[stored, index] : {std::pair{0, 0}, {1, 2}, {2, 1}}) {
         printer->setKey(1, 0xCE, Bytes({stored}));
         ASSERT_TRUE(form->read());
@@ -139,7 +133,7 @@ TEST_F(AlderFormTest, ReportedSpeedLimitsRebuildTheSpeedList)
     start(QStringLiteral("Alder"));
     printer->setValue(QStringLiteral("min_speed"), QStringLiteral("3"));
     printer->setValue(QStringLiteral("max_speed"), QStringLiteral("5"));
-    auto form = openForm(QStringLiteral("Alder"));
+    auto form = openForm<AlderForm>(QStringLiteral("Alder"));
     ASSERT_TRUE(form->read());
     EXPECT_TRUE(received(1).startsWith(GetLines({"max_speed", "min_speed"})));
     EXPECT_EQ(form->state(QStringLiteral("speed")).choice.items, QStringList({"3", "4", "5"}));
@@ -147,7 +141,7 @@ TEST_F(AlderFormTest, ReportedSpeedLimitsRebuildTheSpeedList)
 
     // Limits the wrong way round are ignored: the model's own speed-5 capability caps the list.
     printer->setValue(QStringLiteral("min_speed"), QStringLiteral("6"));
-    auto second = openForm(QStringLiteral("Alder"));
+    auto second = openForm<AlderForm>(QStringLiteral("Alder"));
     ASSERT_TRUE(second->read());
     EXPECT_EQ(second->state(QStringLiteral("speed")).choice.items, QStringList({"4", "5"}));
 }
@@ -156,7 +150,7 @@ TEST_F(AlderFormTest, AReadFailingOnThePortEndsTheSequenceAndBarsTheWrite)
 {
     start(QStringLiteral("Alder-E"));
     printer->setFault(sim::Fault::KeyFails, 0x64);
-    auto form = openForm(QStringLiteral("Alder-E"));
+    auto form = openForm<AlderForm>(QStringLiteral("Alder-E"));
     EXPECT_FALSE(form->read());
     EXPECT_TRUE(form->readFailed());
     const QByteArray read = Get(0xCE, 1) + Get(0xCB, 1) + Get(0x138, 1) + Get(0x64, 1);
@@ -168,7 +162,7 @@ TEST_F(AlderFormTest, AReadFailingOnThePortEndsTheSequenceAndBarsTheWrite)
 TEST_F(AlderFormTest, BluetoothNamePinAndPairing)
 {
     start(QStringLiteral("Alder-BT"));
-    auto form = openForm(QStringLiteral("Alder-BT"));
+    auto form = openForm<AlderForm>(QStringLiteral("Alder-BT"));
     ASSERT_TRUE(form->read());
     EXPECT_TRUE(received(1).startsWith(Get(0x68, 12) + Get(0x69, 6) + Get(0x6A, 1)));
     EXPECT_EQ(shown(*form, "bt_name"), "Alder-BT");

@@ -23,22 +23,14 @@ QByteArray Word(int value)
     return KeyValueWord(static_cast<uint16_t>(value));
 }
 
-class HazelFormTest : public KvFormFixture {
-protected:
-    std::unique_ptr<HazelForm> openForm(const QString &model)
-    {
-        auto form = std::make_unique<HazelForm>(context(model));
-        form->open();
-        return form;
-    }
-};
+using HazelFormTest = KvFormFixture;
 
 TEST_F(HazelFormTest, TheCutterModelReadsAndWritesEveryRowInItsZone)
 {
     const int saved = NormalMode;
     NormalMode = 0; // the factory zone shows which rows follow it
     start(QStringLiteral("Hazel-C"));
-    auto form = openForm(QStringLiteral("Hazel-C"));
+    auto form = openForm<HazelForm>(QStringLiteral("Hazel-C"));
     ASSERT_TRUE(form->read());
     const QByteArray read = Get(1, 0xCB, 1) + Get(1, 0xCA, 1) + Get(1, 0x6C, 1) + Get(1, 0x194, 1) + Get(1, 0x19E, 1) +
                             Get(1, 0xD0, 2) + Get(0, 0xEC, 1) + Get(1, 0xD5, 1) + Get(0, 0xCE, 1) + Get(1, 0xEE, 2);
@@ -74,7 +66,7 @@ TEST_F(HazelFormTest, StopPositionEncodingsBothWays)
                           Case{"Hazel", 0xFFFB, "-5", "-5", 0xFFFB}, Case{"Hazel", 42, "42", "99", 99}}) {
         start(QString::fromLatin1(c.model));
         printer->setKey(1, 0xD0, Word(c.stored));
-        auto form = openForm(QString::fromLatin1(c.model));
+        auto form = openForm<HazelForm>(QString::fromLatin1(c.model));
         ASSERT_TRUE(form->read());
         EXPECT_EQ(form->displayValue(QStringLiteral("print_stop")), c.shown) << c.model << " " << c.stored;
         ASSERT_FALSE(form->setFromUser(QStringLiteral("print_stop"), QString::fromLatin1(c.typed)));
@@ -88,7 +80,7 @@ TEST_F(HazelFormTest, StopPositionEncodingsBothWays)
 TEST_F(HazelFormTest, RowsTheCatalogueDoesNotOfferAreNeitherReadNorWritten)
 {
     start(QStringLiteral("Hazel"));
-    auto form = openForm(QStringLiteral("Hazel"));
+    auto form = openForm<HazelForm>(QStringLiteral("Hazel"));
     ASSERT_TRUE(form->read());
     const QByteArray read = Get(1, 0xCB, 1) + Get(1, 0xCA, 1) + Get(1, 0x6C, 1) + Get(1, 0x194, 1) + Get(1, 0x19E, 1) +
                             Get(1, 0xD0, 2);
@@ -101,7 +93,7 @@ TEST_F(HazelFormTest, RowsTheCatalogueDoesNotOfferAreNeitherReadNorWritten)
     EXPECT_EQ(form->refusalText(), QString());
 
     supportedCodes << QStringLiteral("0140000001") << QStringLiteral("0125000001");
-    auto coded = openForm(QStringLiteral("Hazel"));
+    auto coded = openForm<HazelForm>(QStringLiteral("Hazel"));
     EXPECT_TRUE(coded->settable(QStringLiteral("learn_length")));
     EXPECT_TRUE(coded->settable(QStringLiteral("reprint_after_error")));
     EXPECT_FALSE(coded->settable(QStringLiteral("cutter")));
@@ -110,7 +102,7 @@ TEST_F(HazelFormTest, RowsTheCatalogueDoesNotOfferAreNeitherReadNorWritten)
 TEST_F(HazelFormTest, ALearningLengthOutsideItsRangeIsRefusedAndNothingIsSent)
 {
     start(QStringLiteral("Hazel-C"));
-    auto form = openForm(QStringLiteral("Hazel-C"));
+    auto form = openForm<HazelForm>(QStringLiteral("Hazel-C"));
     ASSERT_TRUE(form->read());
     printer->clearReceived();
     for (const char *typed : {"5", "1000", ""}) {
@@ -131,7 +123,7 @@ TEST_F(HazelFormTest, AFailedReadOfAFixedRowEndsTheRead)
 {
     start(QStringLiteral("Hazel-C"));
     printer->setFault(sim::Fault::KeyFails, 0x194);
-    auto form = openForm(QStringLiteral("Hazel-C"));
+    auto form = openForm<HazelForm>(QStringLiteral("Hazel-C"));
     EXPECT_FALSE(form->read());
     QThread::msleep(200);
     EXPECT_EQ(printer->received(), Get(1, 0xCB, 1) + Get(1, 0xCA, 1) + Get(1, 0x6C, 1) + Get(1, 0x194, 1));

@@ -66,8 +66,7 @@ class WifiSettingsTest : public KvFormFixture {
 protected:
     std::unique_ptr<AlderForm> readForm()
     {
-        auto form = std::make_unique<AlderForm>(context(QStringLiteral("Alder-W")));
-        form->open();
+        auto form = openForm<AlderForm>(QStringLiteral("Alder-W"));
         EXPECT_TRUE(form->read());
         return form;
     }
