@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need (only the missing ones), and any
 # further packages named as arguments (./scripts/package asks for lintian).
 set -euo pipefail
-packages=(cmake ninja-build g++ ccache pkg-config qt6-base-dev qt6-base-dev-tools qt6-serialport-dev
+packages=(cmake ninja-build g++ ccache lld pkg-config qt6-base-dev qt6-base-dev-tools qt6-serialport-dev
           libgtest-dev libgmock-dev libcli11-dev xvfb xauth
           help2man librsvg2-bin desktop-file-utils appstream "$@")
 missing=()
