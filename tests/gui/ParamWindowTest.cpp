@@ -403,6 +403,7 @@ TEST_F(ParamWindowTest, TheBirchWindowStaysOpenWithSetOffAfterAFailedReadAndFoll
     emit mode->activated(0);
     EXPECT_FALSE(child<QWidget>(window, "gpbReprintWhenError_0")->isEnabled());
     EXPECT_FALSE(child<QWidget>(window, "gpbPrintReprint_0")->isEnabled());
+}
 
 TEST_F(ParamWindowTest, AlderWindowFollowsTheWifiModeAndBarsTheSetAfterAFailedRead)
 {
