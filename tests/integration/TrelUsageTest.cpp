@@ -100,7 +100,7 @@ echo "${COMPREPLY[*]}")";
         {"setkey 1 --w", "--word"},
         {"--lang J", "JP"},
         {"params ", "export import list set show"},
-        {"params list --form T_frmParaSet_O", "T_frmParaSet_Oak"},
+        {"params list --form T_frmParaSet_Oa", "T_frmParaSet_Oak"},
     };
     for (const auto &c : cases) {
         QProcess bash;
