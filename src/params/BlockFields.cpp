@@ -21,14 +21,8 @@ QStringList Volts()
 FieldDesc Field(const char *name, const char *objectName, const char *captionKey, const char *page, FieldKind kind,
                 int width, Encoding encoding)
 {
-    FieldDesc desc;
-    desc.name = QString::fromLatin1(name);
-    desc.objectName = QString::fromLatin1(objectName);
-    desc.captionKey = QString::fromLatin1(captionKey);
-    desc.page = QString::fromLatin1(page);
-    desc.kind = kind;
+    FieldDesc desc = MakeField(name, objectName, captionKey, page, kind, encoding);
     desc.at.width = width;
-    desc.encoding = encoding;
     return desc;
 }
 

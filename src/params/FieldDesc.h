@@ -9,6 +9,7 @@
 // The window builds one control per field (src/ui/params), and `trel params` prints and
 // parses the same fields, so both faces always agree on what a form holds.
 #include "params/NumberEdit.h"
+#include <QAnyStringView>
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -109,3 +110,17 @@ struct FieldDesc {
     bool isNumber() const { return min != max; }
     QString partName(int part) const { return objectName + QString::number(part + 1); }
 };
+
+// The attributes every field has, whatever its transport; the caller adds where the value lives.
+inline FieldDesc MakeField(QAnyStringView name, QAnyStringView objectName, QAnyStringView captionKey,
+                           QAnyStringView page, FieldKind kind, Encoding encoding)
+{
+    FieldDesc desc;
+    desc.name = name.toString();
+    desc.objectName = objectName.toString();
+    desc.captionKey = captionKey.toString();
+    desc.page = page.toString();
+    desc.kind = kind;
+    desc.encoding = encoding;
+    return desc;
+}

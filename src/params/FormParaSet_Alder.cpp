@@ -86,13 +86,7 @@ struct Frame {
 FieldDesc Field(const char *name, const char *objectName, const char *captionKey, const char *page, FieldKind kind,
                 Encoding encoding, Frame frame)
 {
-    FieldDesc desc;
-    desc.name = QString::fromLatin1(name);
-    desc.objectName = QString::fromLatin1(objectName);
-    desc.captionKey = QString::fromLatin1(captionKey);
-    desc.page = QString::fromLatin1(page);
-    desc.kind = kind;
-    desc.encoding = encoding;
+    FieldDesc desc = MakeField(name, objectName, captionKey, page, kind, encoding);
     desc.at.frameId = frame.id;
     desc.at.width = frame.width;
     desc.at.zone = frame.writeZone;

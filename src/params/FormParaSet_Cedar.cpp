@@ -31,14 +31,10 @@ QString Option(const char *name, const char *captionKey)
 
 FieldDesc CommandSet()
 {
-    FieldDesc desc;
-    desc.name = CommandSetField;
-    desc.objectName = QStringLiteral("cmbProtocol");
-    desc.captionKey = QStringLiteral("FormParaSet_Oak_lblProtocol");
-    desc.page = QStringLiteral("settings");
+    FieldDesc desc = MakeField(CommandSetField, u"cmbProtocol", u"FormParaSet_Oak_lblProtocol", u"settings",
+                               FieldKind::Combo, Encoding::OptionName);
     desc.at.offset = 61;
     desc.at.width = 1;
-    desc.encoding = Encoding::OptionName;
     desc.enabled = SetsCommandSet;
     desc.transfers = SetsCommandSet;
     return desc;

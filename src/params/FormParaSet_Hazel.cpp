@@ -46,13 +46,7 @@ QStringList Numbers(int from, int to)
 FieldDesc Field(const char *name, const char *objectName, const char *captionKey, Encoding encoding, int id,
                 int readZone = 1, int writeZone = 1, int width = 1)
 {
-    FieldDesc desc;
-    desc.name = QString::fromLatin1(name);
-    desc.objectName = QString::fromLatin1(objectName);
-    desc.captionKey = QString::fromLatin1(captionKey);
-    desc.page = QStringLiteral("settings");
-    desc.kind = FieldKind::Combo;
-    desc.encoding = encoding;
+    FieldDesc desc = MakeField(name, objectName, captionKey, u"settings", FieldKind::Combo, encoding);
     desc.at.frameId = id;
     desc.at.readZone = readZone;
     desc.at.zone = writeZone;

@@ -13,15 +13,9 @@ QString S(const char *text)
 FieldDesc Combo(const char *name, const char *objectName, const char *captionKey, const char *statusKey,
                 const char *key, Encoding encoding, const QString &page = S("settings"))
 {
-    FieldDesc desc;
-    desc.name = S(name);
-    desc.objectName = S(objectName);
-    desc.captionKey = S(captionKey);
+    FieldDesc desc = MakeField(name, objectName, captionKey, page, FieldKind::Combo, encoding);
     desc.statusKey = S(statusKey);
-    desc.page = page;
-    desc.kind = FieldKind::Combo;
     desc.at.key = key;
-    desc.encoding = encoding;
     return desc;
 }
 
@@ -38,15 +32,9 @@ FieldDesc RadioGroup(const char *name, const char *objectName, const char *capti
 FieldDesc Parts(const QString &name, const QString &objectPrefix, const QString &captionKey, const QString &statusKey,
                 const char *key, FieldKind kind, Encoding encoding, int parts, const QString &page)
 {
-    FieldDesc desc;
-    desc.name = name;
-    desc.objectName = objectPrefix;
-    desc.captionKey = captionKey;
+    FieldDesc desc = MakeField(name, objectPrefix, captionKey, page, kind, encoding);
     desc.statusKey = statusKey;
-    desc.page = page;
-    desc.kind = kind;
     desc.at.key = key;
-    desc.encoding = encoding;
     desc.parts = parts;
     desc.chars = CharRule::Digits;
     desc.maxLength = 3;
@@ -187,15 +175,9 @@ FieldDesc EthernetMac()
 FieldDesc Serial(const QString &name, const QString &objectName, const QString &captionKey, const QString &statusKey,
                  const char *key, const QStringList &items)
 {
-    FieldDesc desc;
-    desc.name = name;
-    desc.objectName = objectName;
-    desc.captionKey = captionKey;
+    FieldDesc desc = MakeField(name, objectName, captionKey, u"serial", FieldKind::Combo, Encoding::ComboText);
     desc.statusKey = statusKey;
-    desc.page = S("serial");
-    desc.kind = FieldKind::Combo;
     desc.at.key = key;
-    desc.encoding = Encoding::ComboText;
     desc.items = items;
     return desc;
 }

@@ -45,15 +45,9 @@ struct Row {
 
 FieldDesc Describe(const Row &row)
 {
-    FieldDesc desc;
-    desc.name = QString::fromLatin1(row.name);
-    desc.objectName = QString::fromLatin1(row.objectName);
-    desc.captionKey = QString::fromLatin1(row.captionKey);
-    desc.page = QString::fromLatin1(row.page);
-    desc.kind = row.kind;
+    FieldDesc desc = MakeField(row.name, row.objectName, row.captionKey, row.page, row.kind, row.encoding);
     desc.at.offset = row.offset;
     desc.at.width = row.width;
-    desc.encoding = row.encoding;
     return desc;
 }
 
