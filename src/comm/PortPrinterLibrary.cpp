@@ -86,6 +86,30 @@ int32_t PortPrinterLibrary::PrinterDestroy(PrinterHandle *handle)
     return PortClose(*handle);
 }
 
+int32_t PortPrinterLibrary::PrinterFree(PrinterHandle *handle)
+{
+    if (!handle)
+        return LibBadArgument;
+    std::unique_ptr<PrinterObject> object;
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        const auto it = objects_.find(reinterpret_cast<uintptr_t>(*handle));
+        if (it == objects_.end())
+            return LibBadHandle;
+        object = std::move(it->second);
+        objects_.erase(it);
+    }
+    *handle = nullptr;
+    // The port closes as the object goes, outside the lock.
+    return LibOk;
+}
+
+int32_t PortPrinterLibrary::PrinterObjectCount()
+{
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return static_cast<int32_t>(objects_.size());
+}
+
 int32_t PortPrinterLibrary::PortOpen(PrinterHandle handle, const char16_t *descriptor)
 {
     PrinterObject *object = find(handle);

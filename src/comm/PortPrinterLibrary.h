@@ -23,6 +23,8 @@ public:
 
     int32_t PrinterCreator(PrinterHandle *handle, const char16_t *model) override;
     int32_t PrinterDestroy(PrinterHandle *handle) override;
+    int32_t PrinterFree(PrinterHandle *handle) override;
+    int32_t PrinterObjectCount() override;
     int32_t PortOpen(PrinterHandle handle, const char16_t *descriptor) override;
     int32_t PortClose(PrinterHandle handle) override;
     int32_t WriteData(PrinterHandle handle, const uint8_t *data, int32_t count) override;
@@ -40,8 +42,9 @@ private:
         QString descriptor; // of the open port
         FdPort port;
     };
-    // The object behind a handle, or null for a handle this library never made. Objects are
-    // never freed before the library, so the pointer stays valid without the lock.
+    // The object behind a handle, or null for a handle this library never made or freed. Only
+    // PrinterFree frees an object, and its owner calls it once nothing uses the handle, so the
+    // pointer stays valid without the lock.
     PrinterObject *find(PrinterHandle handle);
     int32_t readInto(PrinterHandle handle, uint8_t *buffer, int32_t capacity, int stopAfter, int32_t *count);
     void logFailure(const PrinterObject &object, const QString &call, int32_t status) const;

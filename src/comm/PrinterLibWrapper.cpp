@@ -17,6 +17,25 @@ void PrinterLibWrapper::destroy()
     library().PrinterDestroy(&handle_);
 }
 
+OwnedPrinterObject::OwnedPrinterObject(PrinterLibWrapper &wrapper, const QString &model)
+    : wrapper_(wrapper), previous_(wrapper.handle())
+{
+    status_ = wrapper_.create(model);
+    own_ = wrapper_.handle();
+}
+
+OwnedPrinterObject::~OwnedPrinterObject()
+{
+    // Something that replaced the handle meanwhile owns the wrapper's slot now; only ours goes.
+    if (wrapper_.handle() == own_) {
+        if (own_)
+            wrapper_.close();
+        wrapper_.adoptHandle(previous_);
+    }
+    if (own_)
+        wrapper_.library().PrinterFree(&own_);
+}
+
 int32_t PrinterLibWrapper::open(const QString &descriptor)
 {
     return handle_ ? library().PortOpen(handle_, Utf16(descriptor)) : LibNoPrinterObject;

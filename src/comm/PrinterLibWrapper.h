@@ -49,6 +49,27 @@ private:
     PrinterLibrary &(*library_)();
 };
 
+// A printer object made for one window's exchanges. While it lives it is the wrapper's
+// handle. When it ends it closes its port, gives the wrapper back the handle it had before
+// (the bound printer's connection object still holds that one and goes on using it) and frees
+// the object, so opening a window again and again does not pile objects up. The owner ends
+// it only after every thread that used the handle has stopped.
+class OwnedPrinterObject {
+public:
+    // wrapper.create(model): the status is the create's.
+    OwnedPrinterObject(PrinterLibWrapper &wrapper, const QString &model);
+    ~OwnedPrinterObject();
+    OwnedPrinterObject(const OwnedPrinterObject &) = delete;
+    OwnedPrinterObject &operator=(const OwnedPrinterObject &) = delete;
+    int32_t status() const { return status_; }
+
+private:
+    PrinterLibWrapper &wrapper_;
+    PrinterHandle previous_;
+    PrinterHandle own_ = nullptr;
+    int32_t status_ = LibOk;
+};
+
 // The three process-wide wrappers (mdlPrinterLib_ESC, mdlPrinterLib_CPCL, mdlPrinterLib_TSPL).
 PrinterLibWrapper &EscLib();
 PrinterLibWrapper &CpclLib();

@@ -33,9 +33,9 @@ enum LibStatus : int32_t {
 // only kept for the developer log. PrinterDestroy closes the object's port and leaves the
 // object idle but valid: the port layer destroys after many exchanges and then opens again
 // with the same handle variable, without a new PrinterCreator, and that must work. The
-// handle variable is left unchanged. The library keeps every object it created (a few
-// hundred bytes each once idle) for the life of the process, so a handle never dangles; a
-// handle this library never created gives LibBadHandle.
+// handle variable is left unchanged. The library keeps every object until PrinterFree ends
+// it, so a handle the port layer keeps after a destroy never dangles; handles are never
+// reused, and a freed handle or one this library never created gives LibBadHandle.
 //
 // Threads. The registry of objects is locked; one object must be used by one thread at a
 // time (the batch updater gives each thread its own object).
@@ -95,6 +95,13 @@ public:
     // line spaces its bytes by the character time, so the gap follows the baud rate.
     virtual int32_t ReplyQuietGapMs(PrinterHandle) { return kPacketReplyQuietGapMs; }
     static constexpr int32_t kPacketReplyQuietGapMs = 10;
+
+    // Our addition: ends an object for good (its port closed, the object freed) and nulls the
+    // handle variable. Only for an owner that knows no one uses the handle any more: the port
+    // layer's own PrinterDestroy keeps the object, because it opens the same handle again.
+    virtual int32_t PrinterFree(PrinterHandle *handle) { return PrinterDestroy(handle); }
+    // Our addition, for tests: the printer objects the library holds now (-1 when it cannot tell).
+    virtual int32_t PrinterObjectCount() { return -1; }
 };
 
 // What a drain of the port layer took off the line: the status of its last read and the

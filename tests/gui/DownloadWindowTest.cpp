@@ -182,6 +182,44 @@ TEST_F(DownloadWindowTest, UserFontWindowSendsItsCharacterSet)
     EXPECT_EQ(printer.storedFile("userfont", "jis"), font);
 }
 
+// Each opening makes a printer object for the window: closing the window must end it, give
+// the library's slot back its earlier object and leave the bound printer's own object working.
+TEST_F(DownloadWindowTest, FileWindowsLeaveNoPrinterObjectsBehind)
+{
+    const int savedProtocol = ProtocolType;
+    struct Case {
+        int protocol; // 3: the CPCL library, which had no object before
+        bool reduced;
+    };
+    for (const Case c : {Case{1, false}, Case{1, true}, Case{3, false}}) {
+        SCOPED_TRACE(testing::Message() << c.protocol << (c.reduced ? " reduced" : ""));
+        ProtocolType = c.protocol;
+        PrinterLibrary &library = c.protocol == 3 ? CpclLibrary() : TsplLibrary();
+        const PrinterHandle before = PrtLib_GetPrinter();
+        const int32_t objects = library.PrinterObjectCount();
+        for (int opening = 0; opening < 3; ++opening) {
+            PrinterHandle own = nullptr;
+            {
+                std::unique_ptr<TfrmDLFile> window = c.reduced ? std::make_unique<TfrmDLFile_Oak>(nullptr)
+                                                               : std::make_unique<TfrmDLFile>(nullptr);
+                own = PrtLib_GetPrinter();
+                EXPECT_NE(own, before);
+                EXPECT_EQ(library.PrinterObjectCount(), objects + 1);
+            }
+            EXPECT_EQ(PrtLib_GetPrinter(), before);
+            EXPECT_EQ(library.PortOpen(own, Utf16(descriptor)), LibBadHandle);
+        }
+        EXPECT_EQ(library.PrinterObjectCount(), objects);
+    }
+    ProtocolType = savedProtocol;
+    EXPECT_TRUE(messages->texts().isEmpty()) << messages->texts().join(u',').toStdString();
+    printer.clearActions();
+    ASSERT_TRUE(connection.Open(true));
+    EXPECT_FALSE(connection.SendDo("feed"));
+    connection.Close();
+    EXPECT_TRUE(WaitFor([&] { return printer.actions() == QStringList{"feed"}; }, 3000)) << "the bound object still works";
+}
+
 TEST_F(DownloadWindowTest, TheRegistryOpensTheFourWindows)
 {
     ClearWindowRegistryForTests();

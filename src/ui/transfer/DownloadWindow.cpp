@@ -1,4 +1,5 @@
 #include "ui/transfer/DownloadWindow.h"
+#include "comm/PrinterLibWrapper.h"
 #include "comm/mdlPrinterLib.h"
 #include "core/Messages.h"
 #include "core/mdlGlobal.h"
@@ -90,9 +91,11 @@ void DownloadWindow::buildCommon(QGridLayout *grid, int row, const QString &filt
 void DownloadWindow::createPrinter()
 {
     const FormContext printer = FormContext::ForBoundPrinter();
-    const int32_t status = PrtLib_PrinterCreator(printer.basName.isEmpty() ? printer.defName : printer.basName);
-    if (status != LibOk)
-        ShowError(Text("_Err_CreatePrinter") + u':' + QString::number(status));
+    printer_.reset(); // the handle before any of ours is the one to give back
+    printer_ = std::make_unique<OwnedPrinterObject>(PrtLib_Selected(),
+                                                    printer.basName.isEmpty() ? printer.defName : printer.basName);
+    if (printer_->status() != LibOk)
+        ShowError(Text("_Err_CreatePrinter") + u':' + QString::number(printer_->status()));
 }
 
 bool DownloadWindow::acceptsFile(const QString &) const

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <memory>
 
+class OwnedPrinterObject;
 class QComboBox;
 class QGridLayout;
 class QLabel;
@@ -27,8 +28,9 @@ protected:
     // selector (cmbLakeBoart) when asked, the progress bar and label, the space label and the
     // download and close buttons to the grid from row.
     void buildCommon(QGridLayout *grid, int row, const QString &filter, bool storage);
-    // A new printer object for the window's exchanges; a failure shows "_Err_CreatePrinter"
-    // with the status and the window goes on with the object it had.
+    // A printer object of its own for the window's exchanges, freed when the window goes (the
+    // handle before it comes back); a failure shows "_Err_CreatePrinter" with the status and
+    // the window goes on.
     void createPrinter();
     // Whether the file chosen with the "..." button is taken (a refusal shows its message).
     virtual bool acceptsFile(const QString &path) const;
@@ -79,6 +81,8 @@ private:
     void showCancel(bool cancel);
     void stopTransfer();
 
+    // Declared before the worker, so it goes after the worker that used its handle.
+    std::unique_ptr<OwnedPrinterObject> printer_;
     QString filter_;
     TransferState state_;
     std::unique_ptr<DownloadWorker> worker_;
