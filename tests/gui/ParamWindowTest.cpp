@@ -28,6 +28,7 @@
 #include "core/Pause.h"
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <cctype>
 #include <map>
 
 namespace {
@@ -225,85 +226,109 @@ TEST_F(ParamWindowTest, ABlockWindowWritesTheBlockShowsTheResultAndCloses)
 
 // Every caption filled and no caption cut short, in English and Chinese; with
 // TREL_SCREENSHOT_DIR set each tab is also saved there as a picture (run under Xvfb for the
-// screenshots of the documentation).
-TEST_F(ParamWindowTest, EveryCaptionIsFilledAndNothingIsClipped)
+// screenshots of the documentation). One case per window and language, so the test shards
+// share them out.
+struct CaptionCase {
+    const char *model;
+    std::map<QString, QString> values;
+    const char *language;
+    const char *blockForm = nullptr;
+};
+
+const CaptionCase captionCases[] = {{"Oak100", {}, "1033"},
+                                    {"Heron", {{"ppl", "dpl"}}, "1033"},
+                                    {"Beech", {}, "1033"},
+                                    {"Cedar", {}, "1033", "T_frmParaSet_Cedar"},
+                                    {"Maple", {}, "1033", "T_frmParaSet_Maple"},
+                                    {"Beryl", {}, "1033", "T_frmParaSet_Willow"},
+                                    {"Birch-BT", {}, "1033", "T_frmParaSet_Birch"},
+                                    {"Sumac-E", {}, "1033", "T_frmParaSet_Sumac"}, // no language group
+                                    {"Alder-W", {}, "1033"},
+                                    {"Hazel-C", {}, "1033"},
+                                    {"Oak100", {}, "2052"},
+                                    {"Heron", {{"ppl", "dpl"}}, "2052"},
+                                    {"Beech", {}, "2052"},
+                                    {"Cedar", {}, "2052", "T_frmParaSet_Cedar"},
+                                    {"Rowan58", {}, "2052", "T_frmParaSet_Rowan"}, // a receipt model
+                                    {"Alder-W", {}, "2052"},
+                                    {"Hazel-C", {}, "2052"}};
+
+void PrintTo(const CaptionCase &c, std::ostream *os)
 {
-    struct Case {
-        const char *model;
-        std::map<QString, QString> values;
-        const char *language;
-        const char *blockForm = nullptr;
-    };
-    const Case cases[] = {{"Oak100", {}, "1033"},
-                          {"Heron", {{"ppl", "dpl"}}, "1033"},
-                          {"Beech", {}, "1033"},
-                          {"Cedar", {}, "1033", "T_frmParaSet_Cedar"},
-                          {"Maple", {}, "1033", "T_frmParaSet_Maple"},
-                          {"Beryl", {}, "1033", "T_frmParaSet_Willow"},
-                          {"Birch-BT", {}, "1033", "T_frmParaSet_Birch"},
-                          {"Sumac-E", {}, "1033", "T_frmParaSet_Sumac"}, // no language group
-                          {"Alder-W", {}, "1033"},
-                          {"Hazel-C", {}, "1033"},
-                          {"Oak100", {}, "2052"},
-                          {"Heron", {{"ppl", "dpl"}}, "2052"},
-                          {"Beech", {}, "2052"},
-                          {"Cedar", {}, "2052", "T_frmParaSet_Cedar"},
-                          {"Rowan58", {}, "2052", "T_frmParaSet_Rowan"}, // a receipt model
-                          {"Alder-W", {}, "2052"},
-                          {"Hazel-C", {}, "2052"}};
-    const QString screenshots = qEnvironmentVariable("TREL_SCREENSHOT_DIR");
-    for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.model) + " " + c.language);
-        LangID = QString::fromLatin1(c.language);
-        const QString model = QString::fromLatin1(c.model);
-        start(model, c.values);
-        std::unique_ptr<ParamWindow> window;
-        if (c.blockForm) {
-            ProtocolType = DetectProtocol(model);
-            window = std::make_unique<BlockParamWindow>(QString::fromLatin1(c.blockForm), nullptr, context(model));
-        } else if (model == QLatin1String("Beech"))
-            window = std::make_unique<T_frmParaSet_Beech>(nullptr, context(model));
-        else if (model == QLatin1String("Alder-W"))
-            window = std::make_unique<T_frmParaSet_Alder>(nullptr, context(model));
-        else if (model == QLatin1String("Hazel-C"))
-            window = std::make_unique<T_frmParaSet_Hazel>(nullptr, context(model));
-        else
-            window = std::make_unique<T_frmParaSet_Oak>(nullptr, context(model));
-        window->show();
-        waitForRead(*window);
-        EXPECT_FALSE(window->windowTitle().isEmpty());
-        auto *tabs = window->findChild<QTabWidget *>(QStringLiteral("PageControl1"));
-        for (int tab = 0; tab < tabs->count(); ++tab) {
-            if (!tabs->isTabVisible(tab))
-                continue;
-            tabs->setCurrentIndex(tab);
-            Pause(30);
-            EXPECT_FALSE(tabs->tabText(tab).isEmpty());
-            for (QLabel *label : window->findChildren<QLabel *>()) {
-                if (!label->isVisible() || label->objectName() == QLatin1String("lblTip_ReleasePaper"))
-                    continue;
-                EXPECT_FALSE(label->text().isEmpty()) << label->objectName().toStdString();
-                EXPECT_GE(label->width(), label->sizeHint().width()) << label->objectName().toStdString();
-            }
-            for (QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
-                if (!button->isVisible())
-                    continue;
-                EXPECT_FALSE(button->text().isEmpty()) << button->objectName().toStdString();
-                EXPECT_GE(button->width(), button->sizeHint().width()) << button->objectName().toStdString();
-            }
-            for (QGroupBox *box : window->findChildren<QGroupBox *>())
-                if (box->isVisible())
-                    EXPECT_FALSE(box->title().isEmpty()) << box->objectName().toStdString();
-            if (!screenshots.isEmpty())
-                window->grab().save(QStringLiteral("%1/%2-%3-%4.png")
-                                        .arg(screenshots, model + (c.values.empty() ? QString() : QStringLiteral("-DPL")),
-                                             QString::fromLatin1(c.language), tabs->widget(tab)->objectName()));
-        }
-        window.reset();
-        connection.Close();
-        Tspl_PortClose();
-    }
+    *os << c.model << (c.values.empty() ? "" : " DPL") << " " << c.language;
 }
+
+// "Birch-BT" in Chinese reads "BirchBT_Chinese"; Heron in its DPL language gets "Dpl".
+std::string CaptionCaseName(const ::testing::TestParamInfo<CaptionCase> &info)
+{
+    std::string name;
+    for (const char *c = info.param.model; *c; ++c)
+        if (std::isalnum(static_cast<unsigned char>(*c)))
+            name += *c;
+    if (!info.param.values.empty())
+        name += "Dpl";
+    return name + (std::string(info.param.language) == "2052" ? "_Chinese" : "_English");
+}
+
+class ParamWindowCaptionTest : public ParamWindowTest, public ::testing::WithParamInterface<CaptionCase> {};
+
+TEST_P(ParamWindowCaptionTest, EveryCaptionIsFilledAndNothingIsClipped)
+{
+    const CaptionCase &c = GetParam();
+    const QString screenshots = qEnvironmentVariable("TREL_SCREENSHOT_DIR");
+    LangID = QString::fromLatin1(c.language);
+    const QString model = QString::fromLatin1(c.model);
+    start(model, c.values);
+    std::unique_ptr<ParamWindow> window;
+    if (c.blockForm) {
+        ProtocolType = DetectProtocol(model);
+        window = std::make_unique<BlockParamWindow>(QString::fromLatin1(c.blockForm), nullptr, context(model));
+    } else if (model == QLatin1String("Beech"))
+        window = std::make_unique<T_frmParaSet_Beech>(nullptr, context(model));
+    else if (model == QLatin1String("Alder-W"))
+        window = std::make_unique<T_frmParaSet_Alder>(nullptr, context(model));
+    else if (model == QLatin1String("Hazel-C"))
+        window = std::make_unique<T_frmParaSet_Hazel>(nullptr, context(model));
+    else
+        window = std::make_unique<T_frmParaSet_Oak>(nullptr, context(model));
+    window->show();
+    waitForRead(*window);
+    EXPECT_FALSE(window->windowTitle().isEmpty());
+    auto *tabs = window->findChild<QTabWidget *>(QStringLiteral("PageControl1"));
+    for (int tab = 0; tab < tabs->count(); ++tab) {
+        if (!tabs->isTabVisible(tab))
+            continue;
+        tabs->setCurrentIndex(tab);
+        Pause(30);
+        EXPECT_FALSE(tabs->tabText(tab).isEmpty());
+        for (QLabel *label : window->findChildren<QLabel *>()) {
+            if (!label->isVisible() || label->objectName() == QLatin1String("lblTip_ReleasePaper"))
+                continue;
+            EXPECT_FALSE(label->text().isEmpty()) << label->objectName().toStdString();
+            EXPECT_GE(label->width(), label->sizeHint().width()) << label->objectName().toStdString();
+        }
+        for (QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
+            if (!button->isVisible())
+                continue;
+            EXPECT_FALSE(button->text().isEmpty()) << button->objectName().toStdString();
+            EXPECT_GE(button->width(), button->sizeHint().width()) << button->objectName().toStdString();
+        }
+        for (QGroupBox *box : window->findChildren<QGroupBox *>()) {
+            if (!box->isVisible())
+                continue;
+            EXPECT_FALSE(box->title().isEmpty()) << box->objectName().toStdString();
+        }
+        if (!screenshots.isEmpty())
+            window->grab().save(QStringLiteral("%1/%2-%3-%4.png")
+                                    .arg(screenshots, model + (c.values.empty() ? QString() : QStringLiteral("-DPL")),
+                                         QString::fromLatin1(c.language), tabs->widget(tab)->objectName()));
+    }
+    window.reset();
+    connection.Close();
+    Tspl_PortClose();
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, ParamWindowCaptionTest, ::testing::ValuesIn(captionCases), CaptionCaseName);
 
 TEST_F(ParamWindowTest, TheCedarWindowStaysOpenOnAFailedReadAndWritesWhatItShows)
 {
