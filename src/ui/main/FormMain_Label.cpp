@@ -173,7 +173,7 @@ const QMap<QString, QString> &PlainWindowButtons()
     static const QMap<QString, QString> windows = {
         {"Button4", "T_frmPrinterStatus"},
         {"btnFWAllUpdate", "TForm11"},
-        {"btnWifiFirewateDownload", "TfrmDFU_Hazel"}, // the firmware window in its WiFi mode
+        {"btnWifiFirewateDownload", "TfrmDFU_Hazel_Wifi"}, // the firmware window in its WiFi mode
     };
     return windows;
 }
@@ -875,9 +875,9 @@ void T_frmMain_Label::mitemAboutClick()
 
 void T_frmMain_Label::btnDFUClick()
 {
-    lvPrinterListClick();
-    const FirmwareRoute route = ChooseFirmwareRoute(selected_.defName, selected_.basName, DispatchLookups::Defaults());
-    // The update-method question and the external tool are not part of this version; the
-    // registry then says so under the route's name.
-    OpenRegisteredWindow(route.kind == FirmwareRoute::Kind::Window ? route.windowClass : route.describe(), this);
+    if (!RunFunctionPrologue(functionContext()))
+        return;
+    // Every firmware route opens a connection of its own; a network printer serves one at a time.
+    CloseFunctionPorts();
+    OpenRegisteredWindow(kFirmwareButtonFlow, this);
 }

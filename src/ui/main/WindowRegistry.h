@@ -22,6 +22,9 @@ template <typename Window> void RegisterModalWindow(const QString &className)
     });
 }
 bool IsWindowRegistered(const QString &className);
+// The firmware button's flow (the update-method question, then a firmware window or the
+// boot-mode route), registered by the firmware windows' library.
+inline const QString kFirmwareButtonFlow = QStringLiteral("FirmwareButton");
 // Runs the class's factory and returns true; without one shows the information box of
 // "FormMain_Label_WindowNotAvailable" (the class name in place of "{0}") and returns false.
 bool OpenRegisteredWindow(const QString &className, QWidget *parent);

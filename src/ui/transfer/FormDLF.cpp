@@ -8,7 +8,9 @@
 #include "transfer/FontSample.h"
 #include "transfer/StoredNames.h"
 #include "ui/main/WindowRegistry.h"
+#include "ui/transfer/FormBatchUpdate.h"
 #include "ui/transfer/FormDLFile.h"
+#include "ui/transfer/FormFirmware.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -214,4 +216,6 @@ void RegisterTransferWindows()
     RegisterModal<TfrmDLFile_Oak>(QStringLiteral("TfrmDLFile_Oak"));
     RegisterModal<TfrmDLF>(QStringLiteral("TfrmDLF"));
     RegisterModal<TfrmDLUF>(QStringLiteral("TfrmDLUF"));
+    RegisterFirmwareWindows();
+    RegisterBatchUpdateWindow();
 }

@@ -1,0 +1,134 @@
+// The firmware windows driven by objectName against virtual printers on loopback: the packet
+// and package windows from the file to the stored firmware, closing a window mid-transfer,
+// the update-method choice, and the batch window's scan, tip and batch with a failing printer.
+#include "support/PackageBytes.h"
+#include "comm/BroadcastDiscovery.h"
+#include "core/Pause.h"
+#include "integration/DownloadFixture.h"
+#include "lang/Catalogue.h"
+#include "lib/DiscoveryResponder.h"
+#include "ui/transfer/FormBatchUpdate.h"
+#include "ui/transfer/FormFirmware.h"
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTreeWidget>
+
+namespace {
+
+class FirmwareWindowTest : public DownloadFixture {
+protected:
+    FirmwareWindowTest() : DownloadFixture(sim::Profile::defaultFor(QStringLiteral("Hazel"))) {}
+    template <typename T> T *child(QWidget &window, const char *name)
+    {
+        T *found = window.findChild<T *>(QString::fromLatin1(name));
+        EXPECT_TRUE(found) << name;
+        return found;
+    }
+    void chooseFile(QWidget &window, const char *edit, const QString &path)
+    {
+        auto *box = child<QLineEdit>(window, edit);
+        box->setText(path);
+        emit box->editingFinished();
+    }
+};
+
+TEST_F(FirmwareWindowTest, PacketWindowWritesTheImageAndClosingMidTransferCancels)
+{
+    SetPauseScale(0.05); // the printer's restart wait after the update-mode bytes
+    printer.setFirmwarePacketSize(1024);
+    const QByteArray image = PatternBytes(5000);
+    {
+        TfrmDFU_Hazel window;
+        chooseFile(window, "edtFileName", userFile("fw.bin", image));
+        child<QPushButton>(window, "btnDownload")->click();
+        ASSERT_TRUE(WaitFor([&] { return messages->texts().contains("Done"); }, 10000));
+        EXPECT_EQ(printer.firmwareImage(), image);
+        EXPECT_TRUE(printer.actions().contains("update-mode-bytes"));
+    }
+    printer.setLatencyMs(100);
+    auto window = std::make_unique<TfrmDFU_Hazel>();
+    chooseFile(*window, "edtFileName", userFile("big.bin", PatternBytes(40 * 1024)));
+    child<QPushButton>(*window, "btnDownload")->click();
+    ASSERT_TRUE(WaitFor([&] { return printer.firmwareImage().size() >= 2048; }, 10000));
+    window->close();
+    window.reset();
+    EXPECT_LT(printer.firmwareImage().size(), 40 * 1024);
+    EXPECT_TRUE(WaitFor([&] { return !printer.clientConnected(); }, 3000)) << "the port is closed";
+    SetPauseScale(1.0);
+}
+
+TEST_F(FirmwareWindowTest, PackageWindowListsThePartsAndSendsThem)
+{
+    const QByteArray package = PackagePartBytes("boot", 1, PatternBytes(900)) + PackagePartBytes("app", 2, PatternBytes(2100));
+    TfrmGDL window;
+    chooseFile(window, "edtFileName", userFile("pkg.bin", package));
+    auto *parts = child<QTreeWidget>(window, "lvDetails");
+    ASSERT_EQ(parts->topLevelItemCount(), 2);
+    EXPECT_EQ(parts->topLevelItem(1)->text(0), "app");
+    EXPECT_EQ(parts->topLevelItem(1)->text(1), "2100");
+    child<QPushButton>(window, "btnDownload")->click();
+    ASSERT_TRUE(WaitFor([&] { return messages->texts().contains("Done"); }, 10000));
+    ASSERT_EQ(printer.packageParts().size(), 2u);
+    EXPECT_EQ(printer.packageParts()[1].data, PatternBytes(2100));
+}
+
+TEST_F(FirmwareWindowTest, MethodChoiceConfirmsOnlyAListedMethod)
+{
+    writeLanguageFile("[1033]\nLang_All_00010009_11=Boot mode\nLang_All_00010009_12=Packets\n");
+    LoadCatalogue();
+    TfrmDownFirmwareSelType choice;
+    auto *type = child<QComboBox>(choice, "cmbType");
+    child<QPushButton>(choice, "btnOK")->click();
+    EXPECT_FALSE(choice.confirmed()) << "nothing chosen yet";
+    EXPECT_EQ(messages->count(MessageKind::Info), 1);
+    choice.preselect("BIN 01", true);
+    EXPECT_FALSE(type->isEnabled());
+    child<QPushButton>(choice, "btnOK")->click();
+    EXPECT_TRUE(choice.confirmed());
+    EXPECT_EQ(choice.chosenCode(), "BIN 01");
+    EXPECT_EQ(type->currentText(), "Packets");
+}
+
+TEST_F(FirmwareWindowTest, BatchWindowScansAndUpdatesEveryPrinterListingTheFailures)
+{
+    const QString subnet = QStringLiteral("127.0.%1.").arg(QRandomGenerator::global()->bounded(20, 250));
+    std::vector<std::unique_ptr<sim::SimPrinter>> printers;
+    std::vector<std::unique_ptr<sim::DiscoveryResponder>> responders;
+    quint16 udpPort = 0;
+    for (int i = 0; i < 3; ++i) {
+        const QString address = subnet + QString::number(i + 2);
+        printers.push_back(std::make_unique<sim::SimPrinter>(sim::Profile::defaultFor(QStringLiteral("Oak100"))));
+        printers.back()->setFinalStatusDelayMs(50);
+        ASSERT_TRUE(printers.back()->listenTcp(address, kPrinterRawPort)) << printers.back()->errorString().toStdString();
+        responders.push_back(std::make_unique<sim::DiscoveryResponder>());
+        ASSERT_TRUE(responders.back()->start(address, udpPort, QStringLiteral("P%1").arg(i),
+                                              sim::DiscoveryFormat::UpdatePortLines));
+        udpPort = responders.back()->port();
+    }
+    printers[1]->setFault(sim::Fault::PartStatus, 2, 0);
+    const BroadcastDiscovery::Settings saved = BroadcastDiscovery::CurrentSettings();
+    BroadcastDiscovery::SetSettings({QStringLiteral("127.255.255.255"), saved.printerDiscoveryPort, udpPort});
+    SetPauseScale(0.2); // the scan's quiet receives
+
+    TForm11 window;
+    child<QPushButton>(window, "Button2")->click();
+    EXPECT_EQ(messages->count(MessageKind::Error), 1) << "a package before any printer was found";
+    child<QPushButton>(window, "btnFW")->click();
+    auto *list = child<QTreeWidget>(window, "lvPortList");
+    ASSERT_EQ(list->topLevelItemCount(), 3);
+    chooseFile(window, "txtFileName", userFile("pkg.bin", PackagePartBytes("app", 2, PatternBytes(3000))));
+    child<QPushButton>(window, "btnDownload")->click();
+    ASSERT_TRUE(WaitFor([&] { return messages->count(MessageKind::Info) == 1; }, 20000)) << "the end message";
+    auto *failed = child<QTreeWidget>(window, "listFailPort");
+    ASSERT_EQ(failed->topLevelItemCount(), 1);
+    EXPECT_EQ(failed->topLevelItem(0)->text(1), subnet + "3");
+    for (int i : {0, 2})
+        EXPECT_EQ(printers[size_t(i)]->packagesAccepted(), 1) << i;
+    EXPECT_TRUE(child<QPushButton>(window, "btnDownload")->isEnabled());
+    BroadcastDiscovery::SetSettings(saved);
+    SetPauseScale(1.0);
+}
+
+} // namespace
