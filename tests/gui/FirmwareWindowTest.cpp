@@ -36,7 +36,9 @@ protected:
 
 TEST_F(FirmwareWindowTest, PacketWindowWritesTheImageAndClosingMidTransferCancels)
 {
-    SetPauseScale(0.05); // the printer's restart wait after the update-mode bytes
+    // Shortens the printer's restart wait after the update-mode bytes; the packet replies' own
+    // reads shrink with it, so the scale leaves them room on a loaded machine.
+    SetPauseScale(0.2);
     printer.setFirmwarePacketSize(1024);
     const QByteArray image = PatternBytes(5000);
     {
@@ -110,12 +112,13 @@ TEST_F(FirmwareWindowTest, BatchWindowScansAndUpdatesEveryPrinterListingTheFailu
     printers[1]->setFault(sim::Fault::PartStatus, 2, 0);
     const BroadcastDiscovery::Settings saved = BroadcastDiscovery::CurrentSettings();
     BroadcastDiscovery::SetSettings({QStringLiteral("127.255.255.255"), saved.printerDiscoveryPort, udpPort});
-    SetPauseScale(0.2); // the scan's quiet receives
 
     TForm11 window;
     child<QPushButton>(window, "Button2")->click();
     EXPECT_EQ(messages->count(MessageKind::Error), 1) << "a package before any printer was found";
+    SetPauseScale(0.2); // the scan's quiet receives; the batch keeps the printers' own waits
     child<QPushButton>(window, "btnFW")->click();
+    SetPauseScale(1.0);
     auto *list = child<QTreeWidget>(window, "lvPortList");
     ASSERT_EQ(list->topLevelItemCount(), 3);
     chooseFile(window, "txtFileName", userFile("pkg.bin", PackagePartBytes("app", 2, PatternBytes(3000))));
@@ -128,7 +131,6 @@ TEST_F(FirmwareWindowTest, BatchWindowScansAndUpdatesEveryPrinterListingTheFailu
         EXPECT_EQ(printers[size_t(i)]->packagesAccepted(), 1) << i;
     EXPECT_TRUE(child<QPushButton>(window, "btnDownload")->isEnabled());
     BroadcastDiscovery::SetSettings(saved);
-    SetPauseScale(1.0);
 }
 
 } // namespace
