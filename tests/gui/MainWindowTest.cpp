@@ -9,6 +9,11 @@
 #include "core/BuildSettings.h"
 #include "ui/main/FormAbout.h"
 #include "ui/main/FormMain_Label.h"
+#include "ui/main/FormReceiptTest.h"
+#include "ui/main/WindowRegistry.h"
+#include "ui/params/ParamWindows.h"
+#include "ui/service/ServiceWindows.h"
+#include "ui/transfer/FormDLF.h"
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -46,6 +51,8 @@ protected:
     void TearDown() override
     {
         window.reset();
+        ClearWindowRegistryForTests();
+        SetPauseScale(1);
         ShutDownRoutine();
         MainWindowDestroySteps();
         qunsetenv("TREL_DEV_FOLDER");
@@ -395,6 +402,48 @@ TEST_F(MainWindow, RemembersItsSizeInThePerUserSettings)
     MainWindowDestroySteps();
     open("Oak100|USB|USB\n");
     EXPECT_EQ(window->size(), chosen);
+}
+
+// Every function button any model shows reaches a window of this version: the windows are
+// registered as the program registers them, each factory then records its class instead of
+// opening, and every visible button of every sim model on a USB and a network port is clicked.
+TEST_F(MainWindow, NoFunctionButtonOfAnyModelLacksItsWindow)
+{
+    RegisterReceiptTestWindow();
+    RegisterParameterWindows();
+    RegisterTransferWindows();
+    RegisterServiceWindows();
+    QStringList opened;
+    for (const QString &windowClass : RegisteredWindowClasses())
+        RegisterWindow(windowClass, [&opened, windowClass](QWidget *) { opened << windowClass; });
+
+    QByteArray rows;
+    const QStringList profiles = QDir(TrelSourceDir() + "/sim/profiles").entryList({"*.ini"}, QDir::Files);
+    ASSERT_FALSE(profiles.isEmpty());
+    for (const QString &profile : profiles) {
+        const QByteArray model = QFileInfo(profile).completeBaseName().toLatin1();
+        rows += model + "|USB|USB\n" + model + "|NET|NET,127.0.0.9\n";
+    }
+    SetPauseScale(0);
+    open(rows);
+    const QString notAvailable = LangText("FormMain_Label_WindowNotAvailable").section("{0}", 0, 0);
+    for (int row = 0; row < 2 * profiles.size(); ++row) {
+        selectRow(row);
+        QStringList buttons = VisibleFunctionButtons(BoundButtonInputs(window->selectedModel()));
+        for (const char *bottom : {"btnDFU", "btnDFU2", "btnFWAllUpdate", "btnLabelSensorPrintImage"})
+            if (shown(bottom))
+                buttons << bottom;
+        for (const QString &button : buttons) {
+            messages->clear();
+            child(button)->click();
+            for (const QString &text : messages->texts(MessageKind::Info))
+                EXPECT_FALSE(text.startsWith(notAvailable))
+                    << window->selectedModel().defName.toStdString() << " " << button.toStdString() << ": "
+                    << text.toStdString();
+        }
+    }
+    for (const char *windowClass : {"T_frmParaSet_Oak", "T_frmParaSet_Rowan", "TfrmDLFile", "FirmwareButton", "TForm11"})
+        EXPECT_TRUE(opened.contains(windowClass)) << windowClass;
 }
 
 } // namespace

@@ -24,6 +24,14 @@ bool IsWindowRegistered(const QString &className)
     return Registry().count(className) != 0;
 }
 
+QStringList RegisteredWindowClasses()
+{
+    QStringList classes;
+    for (const auto &entry : Registry())
+        classes << entry.first;
+    return classes;
+}
+
 bool OpenRegisteredWindow(const QString &className, QWidget *parent)
 {
     const auto found = Registry().find(className);

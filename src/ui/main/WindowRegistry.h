@@ -4,6 +4,7 @@
 // OpenRegisteredWindow, so the main window links no feature window directly and a function
 // whose window is not built yet tells the user so instead of doing nothing.
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
@@ -22,6 +23,8 @@ template <typename Window> void RegisterModalWindow(const QString &className)
     });
 }
 bool IsWindowRegistered(const QString &className);
+// The registered class names, sorted.
+QStringList RegisteredWindowClasses();
 // The firmware button's flow (the update-method question, then a firmware window or the
 // boot-mode route), registered by the firmware windows' library.
 inline const QString kFirmwareButtonFlow = QStringLiteral("FirmwareButton");
