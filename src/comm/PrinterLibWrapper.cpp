@@ -113,6 +113,13 @@ bool AwaitReplyOn(PrinterLibrary &library, PrinterHandle handle, int pauseMs, in
     return AwaitReplyTimed(StrictTimingForPrinter(), library, handle, pauseMs, expectedBytes);
 }
 
+namespace {
+// How often a reply wait looks at the line. Every read of a window's sequence waits for its
+// reply's first byte and then for the quiet gap after its last, so each step of lateness is
+// paid twice per read.
+constexpr int kReplyPollMs = 1;
+} // namespace
+
 bool AwaitReplyTimed(bool strict, PrinterLibrary &library, PrinterHandle handle, int pauseMs, int32_t expectedBytes)
 {
     if (strict) {
@@ -123,7 +130,7 @@ bool AwaitReplyTimed(bool strict, PrinterLibrary &library, PrinterHandle handle,
     int32_t ready = 0;
     const auto stillListening = [&] { return library.WaitReadable(handle, 1, 0, &ready) == LibOk; };
     if (expectedBytes > 0) {
-        WaitFor([&] { return !stillListening() || ready >= expectedBytes; }, pauseMs);
+        WaitFor([&] { return !stillListening() || ready >= expectedBytes; }, pauseMs, kReplyPollMs);
         return false;
     }
     const int quietGapMs = library.ReplyQuietGapMs(handle);
@@ -141,6 +148,6 @@ bool AwaitReplyTimed(bool strict, PrinterLibrary &library, PrinterHandle handle,
             }
             return seen > 0 ? now - lastArrival >= quietGapMs : now - start >= pauseMs;
         },
-        pauseMs + quietGapMs);
+        pauseMs + quietGapMs, kReplyPollMs);
     return NowMs() - start < pauseMs;
 }
