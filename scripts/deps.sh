@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need (only the missing ones), and any
-# further packages named as arguments (./scripts/package asks for lintian).
+# further packages named as arguments (./scripts/package asks for lintian). The Chinese font
+# lets the Chinese windows' caption checks and screenshots measure real glyphs.
 set -euo pipefail
 packages=(cmake ninja-build g++ ccache lld pkg-config qt6-base-dev qt6-base-dev-tools qt6-serialport-dev
-          libgtest-dev libgmock-dev libcli11-dev xvfb xauth
+          libgtest-dev libgmock-dev libcli11-dev xvfb xauth fonts-wqy-microhei
           help2man librsvg2-bin desktop-file-utils appstream "$@")
 missing=()
 for p in "${packages[@]}"; do

@@ -243,6 +243,9 @@ const CaptionCase captionCases[] = {{"Oak100", {}, "1033"},
                                     {"Beryl", {}, "1033", "T_frmParaSet_Willow"},
                                     {"Birch-BT", {}, "1033", "T_frmParaSet_Birch"},
                                     {"Sumac-E", {}, "1033", "T_frmParaSet_Sumac"}, // no language group
+                                    {"Rowan58", {}, "1033", "T_frmParaSet_Rowan"},
+                                    {"Pine", {}, "1033", "T_frmParaSet_Pine"},
+                                    {"Myrtle-BT", {}, "1033", "T_frmParaSet_Myrtle"},
                                     {"Alder-W", {}, "1033"},
                                     {"Hazel-C", {}, "1033"},
                                     {"Oak100", {}, "2052"},
@@ -250,6 +253,10 @@ const CaptionCase captionCases[] = {{"Oak100", {}, "1033"},
                                     {"Beech", {}, "2052"},
                                     {"Cedar", {}, "2052", "T_frmParaSet_Cedar"},
                                     {"Rowan58", {}, "2052", "T_frmParaSet_Rowan"}, // a receipt model
+                                    {"Beryl", {}, "2052", "T_frmParaSet_Willow"},
+                                    {"Birch-BT", {}, "2052", "T_frmParaSet_Birch"},
+                                    {"Pine", {}, "2052", "T_frmParaSet_Pine"},
+                                    {"Myrtle-BT", {}, "2052", "T_frmParaSet_Myrtle"},
                                     {"Alder-W", {}, "2052"},
                                     {"Hazel-C", {}, "2052"}};
 

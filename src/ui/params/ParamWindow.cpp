@@ -1,6 +1,7 @@
 #include "ui/params/ParamWindow.h"
 #include "core/mdlGlobal.h"
 #include "lang/LangText.h"
+#include "ui/common/TabOrder.h"
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,6 +15,7 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <algorithm>
 
 namespace {
 
@@ -86,6 +88,12 @@ void ParamWindow::build(const std::vector<PagePlacement> &pages)
 {
     tabs_ = new QTabWidget;
     tabs_->setObjectName(QStringLiteral("PageControl1"));
+    // Tabs and groups come in the order the window lists them, whatever order its fields have.
+    for (const PagePlacement &placement : pages) {
+        const auto onPage = [&](const FieldDesc &desc) { return desc.page == placement.page; };
+        if (std::any_of(form_->fields().begin(), form_->fields().end(), onPage))
+            containerFor(placement);
+    }
     for (const FieldDesc &desc : form_->fields()) {
         for (const PagePlacement &placement : pages) {
             if (placement.page == desc.page) {
@@ -461,6 +469,13 @@ void ParamWindow::setClicked()
     setButtonsEnabled(false);
     form_->write();
     accept();
+}
+
+void ParamWindow::showEvent(QShowEvent *event)
+{
+    // The window's own controls (a scan button, ...) are all there by now.
+    OrderTabStopsByLayout(this);
+    QDialog::showEvent(event);
 }
 
 bool ParamWindow::eventFilter(QObject *watched, QEvent *event)

@@ -99,6 +99,8 @@ private:
     void editLeft(const QString &name);
     void readControls(const QString &name, FieldState &state) const;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Tab walks the controls in the order the window shows them.
+    void showEvent(QShowEvent *event) override;
 
     std::unique_ptr<ParamForm> form_;
     std::map<QString, Controls> controls_;
