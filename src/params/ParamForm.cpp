@@ -111,6 +111,8 @@ void ParamForm::showStatus(const QString &text) const
 
 void ParamForm::applyDescriptions(std::vector<FieldDesc> fields)
 {
+    // The item texts of every field come from the language file: one parse for all of them.
+    const FilesIniBatch texts;
     fields_ = std::move(fields);
     for (const FieldDesc &field : fields_) {
         FieldState &value = states_[field.name];

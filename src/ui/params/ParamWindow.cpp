@@ -86,6 +86,9 @@ ParamWindow::Container ParamWindow::containerFor(const PagePlacement &placement)
 
 void ParamWindow::build(const std::vector<PagePlacement> &pages)
 {
+    // Every caption comes from the language file: one parse for all of them, where a lookup
+    // each took most of the window's opening time.
+    const FilesIniBatch texts;
     tabs_ = new QTabWidget;
     tabs_->setObjectName(QStringLiteral("PageControl1"));
     // Tabs and groups come in the order the window lists them, whatever order its fields have.
