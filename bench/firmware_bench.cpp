@@ -4,8 +4,11 @@
 //  - a batch of a 2 MB package to 50 printers against the same package to 1 printer (goal: at
 //    most 1.5 x the single time), and this process's peak memory above its idle size (goal: at
 //    most the package + 64 KB per printer). The printers run in a trel-sim process of their own,
-//    so what they store is not charged to the batch.
-// Usage: bench_firmware PATH_TO_TREL_SIM
+//    so what they store is not charged to the batch. Each printer takes FINAL_DELAY_MS (100
+//    unless given) to report its final status; a real printer takes seconds to store its
+//    firmware, and the shorter that time, the more the batch measures how fast two processes
+//    move 50 packages through the machine's cores.
+// Usage: bench_firmware PATH_TO_TREL_SIM [FINAL_DELAY_MS]
 #include "comm/PrinterLibrary.h"
 #include "core/Pause.h"
 #include "lib/SimPrinter.h"
@@ -96,8 +99,9 @@ int main(int argc, char **argv)
                 "  ratio:    %.3f (goal <= 0.050)\n",
                 adaptive, strict, double(adaptive) / double(strict));
 
+    const QString finalDelayMs = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("100");
     QStringList args{QStringLiteral("--discovery-port"), QStringLiteral("0"), QStringLiteral("--update-discovery-port"),
-                     QStringLiteral("0"), QStringLiteral("--final-delay"), QStringLiteral("100")};
+                     QStringLiteral("0"), QStringLiteral("--final-delay"), finalDelayMs};
     for (int i = 0; i < kPrinters; ++i)
         args << QStringLiteral("--printer") << QStringLiteral("Oak100@%1:%2").arg(Address(i)).arg(kPort);
     QProcess sims;
@@ -116,8 +120,8 @@ int main(int argc, char **argv)
     const long long many = BatchMs(kPrinters, package, &peakKb);
     sims.terminate();
     sims.waitForFinished();
-    std::printf("batch, 2 MB package\n  1 printer:   %lld ms\n  %d printers: %lld ms\n  ratio:       %.2f (goal <= 1.5)\n",
-                single, kPrinters, many, double(many) / double(single));
+    std::printf("batch, 2 MB package, final status after %s ms\n  1 printer:   %lld ms\n  %d printers: %lld ms\n  ratio:       %.2f (goal <= 1.5)\n",
+                qPrintable(finalDelayMs), single, kPrinters, many, double(many) / double(single));
     std::printf("  peak memory above idle: %lld KB (goal <= %d KB)\n", peakKb - idleKb,
                 kPackageSize / 1024 + 64 * kPrinters);
     return 0;
