@@ -113,20 +113,24 @@ int Print(CliContext &ctx, CliPortSession &port, const NameArgs &args)
     return port.ioResult(!printer.files.print(kind.kind, file));
 }
 
-int Delete(CliContext &ctx, CliPortSession &port, const NameArgs &args)
+// Deletes the named file or all of its kind; true when the printer confirmed every delete.
+bool DeleteFiles(const Printer &printer, StoredKind kind, int storage, const NameArgs &args)
+{
+    if (kind == StoredKind::AutoTemplates) {
+        const QStringList names = args.all ? ReadAutoTemplates(printer.dialect).names : QStringList{ArgText(args.name)};
+        return DeleteAutoTemplates(printer.dialect, names);
+    }
+    const int listed = printer.dialect == StoreDialect::General ? storage : 1;
+    const QList<StoredFile> files =
+        args.all ? FilesIn(printer, kind, listed) : QList<StoredFile>{StoredFile{listed, ArgText(args.name)}};
+    return printer.files.removeAll(kind, files);
+}
+
+int Delete(CliContext &ctx, const NameArgs &args)
 {
     const KindWord &kind = KindNamed(args.kind);
     const int storage = StorageNamed(args.storage);
-    const Printer printer = PrinterFor(ctx, kind, storage);
-    if (kind.kind == StoredKind::AutoTemplates) {
-        const QStringList names = args.all ? ReadAutoTemplates(printer.dialect).names : QStringList{ArgText(args.name)};
-        DeleteAutoTemplates(printer.dialect, names);
-        return port.ioResult(LastLibStatus != LibOk);
-    }
-    const QList<StoredFile> files =
-        args.all ? FilesIn(printer, kind.kind, printer.dialect == StoreDialect::General ? storage : 1)
-                 : QList<StoredFile>{StoredFile{printer.dialect == StoreDialect::General ? storage : 1, ArgText(args.name)}};
-    if (printer.files.removeAll(kind.kind, files))
+    if (DeleteFiles(PrinterFor(ctx, kind, storage), kind.kind, storage, args))
         return CliOk;
     ctx.err << "the printer did not confirm every delete" << Qt::endl;
     return CliIoFailed;
@@ -163,7 +167,7 @@ CliAction DeleteCommand(CLI::App &command)
     auto args = std::make_shared<NameArgs>();
     AddNameArgs(command, *args, true);
     return [args](CliContext &ctx) {
-        return RunOnOpenPort(ctx, [&](CliPortSession &port) { return Delete(ctx, port, *args); });
+        return RunOnOpenPort(ctx, [&](CliPortSession &) { return Delete(ctx, *args); });
     };
 }
 

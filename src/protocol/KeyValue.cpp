@@ -264,9 +264,12 @@ void KvDrain()
 
 bool KvAwaitDeleteAck()
 {
+    // The answer may come in pieces, a read apart: what the polls read is taken together.
+    QString answer;
     for (int poll = 0; poll < kDeleteAckPolls; ++poll) {
         Pause(kDeleteAckPauseMs);
-        if (KvGetVal({}) == QLatin1String("OK"))
+        answer += KvGetVal({});
+        if (answer.endsWith(QLatin1String("OK")))
             return true;
     }
     return false;

@@ -130,7 +130,7 @@ void KvDrain();
 // ---- Acknowledgement polling of the file store ------------------------------------------
 
 // After do "delete": up to 11 times a 50 ms pause and an empty-key KvGetVal; true when
-// one of them answered "OK".
+// what they read so far ends in "OK" (an "OK" may come in two pieces).
 bool KvAwaitDeleteAck();
 // After do "download": two bytes through Tspl_ReadDataRetry (100 ms, 2 tries) after a
 // 100 ms wait; true only for "OK".

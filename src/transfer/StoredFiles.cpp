@@ -40,6 +40,14 @@ bool SendDoArgs(const QByteArray &action, const QByteArray &key, const QString &
     return KvSendLine(BuildKvDoArgsLine(action, key, Local8(name)), PortBracket::None) == KvSendResult::Sent;
 }
 
+// The printer answers every general-way delete, whatever the kind ("OK" when it had the
+// file). The answer is read here even where nothing depends on it: left on the line, it
+// would be read as the next request's reply.
+bool DeleteGeneral(const QByteArray &key, const QString &name)
+{
+    return SendDoArgs("delete", key, name) && KvAwaitDeleteAck();
+}
+
 // A raw job that the printer runs without answering; the port is closed afterwards.
 bool WriteJobAndClose(const QByteArray &job)
 {
@@ -237,9 +245,7 @@ bool StoredFiles::remove(StoredKind kind, const StoredFile &file) const
         return false;
     switch (dialect_) {
     case StoreDialect::General:
-        if (!SendDoArgs("delete", StoredKindKey(kind), file.commandName(dialect_)))
-            return false;
-        return kind == StoredKind::Templates || KvAwaitDeleteAck();
+        return DeleteGeneral(StoredKindKey(kind), file.commandName(dialect_));
     case StoreDialect::Tspl:
         KvLine(TsplKill(file.name));
         break;
@@ -292,14 +298,17 @@ AutoTemplates ReadAutoTemplates(StoreDialect dialect)
 
 namespace {
 
-void EachAutoTemplate(const QStringList &names, const std::function<void(const QString &)> &send)
+// Sends one command per name, 100 ms apart; true when every name could be sent and its
+// command succeeded.
+bool EachAutoTemplate(const QStringList &names, const std::function<bool(const QString &)> &send)
 {
+    bool all = true;
     for (qsizetype i = 0; i < names.size(); ++i) {
         if (i > 0)
             Pause(kAutoTemplateGapMs);
-        if (NameSafeInCommand(names.at(i)))
-            send(names.at(i));
+        all = NameSafeInCommand(names.at(i)) && send(names.at(i)) && all;
     }
+    return all;
 }
 
 } // namespace
@@ -307,22 +316,24 @@ void EachAutoTemplate(const QStringList &names, const std::function<void(const Q
 void PrintAutoTemplates(StoreDialect dialect, const QStringList &names)
 {
     if (dialect != StoreDialect::Tspl) {
-        EachAutoTemplate(names, [](const QString &name) { SendDoArgs("print", "autoform", name); });
+        EachAutoTemplate(names, [](const QString &name) { return SendDoArgs("print", "autoform", name); });
         return;
     }
     EachAutoTemplate(names, [](const QString &name) {
         const QByteArray job = TsplRun(name);
-        PrtLib_WriteData(reinterpret_cast<const uint8_t *>(job.constData()), int32_t(job.size()));
+        return PrtLib_WriteData(reinterpret_cast<const uint8_t *>(job.constData()), int32_t(job.size())) == LibOk;
     });
     PrtLib_PortClose();
 }
 
-void DeleteAutoTemplates(StoreDialect dialect, const QStringList &names)
+bool DeleteAutoTemplates(StoreDialect dialect, const QStringList &names)
 {
     if (dialect != StoreDialect::Tspl)
-        EachAutoTemplate(names, [](const QString &name) { SendDoArgs("delete", "autoform", name); });
-    else
-        EachAutoTemplate(names, [](const QString &name) { KvLine(TsplKill(name)); });
+        return EachAutoTemplate(names, [](const QString &name) { return DeleteGeneral("autoform", name); });
+    return EachAutoTemplate(names, [](const QString &name) {
+        KvLine(TsplKill(name));
+        return LastLibStatus == LibOk;
+    });
 }
 
 void SwitchAutoTemplates(bool on)

@@ -65,8 +65,8 @@ public:
     QList<StoredFile> list(StoredKind kind) const;
     // Prints one stored picture or template. The TSPL raw jobs close the port afterwards.
     bool print(StoredKind kind, const StoredFile &file, const DirectPrintArea &area = {}) const;
-    // Deletes one file; true when the printer confirmed (the general way's "OK" for pictures
-    // and fonts) or no confirmation is expected. False also for a name that cannot be sent.
+    // Deletes one file; true when the printer confirmed (the general way's "OK") or no
+    // confirmation is expected (the direct ways). False also for a name that cannot be sent.
     bool remove(StoredKind kind, const StoredFile &file) const;
     // Deletes every file of the list (ZPL pictures in one job); true when all were confirmed.
     bool removeAll(StoredKind kind, const QList<StoredFile> &files) const;
@@ -87,7 +87,8 @@ struct AutoTemplates {
 AutoTemplates ReadAutoTemplates(StoreDialect dialect);
 // One print or delete per name, 100 ms apart (the TSPL prints close the port at the end).
 void PrintAutoTemplates(StoreDialect dialect, const QStringList &names);
-void DeleteAutoTemplates(StoreDialect dialect, const QStringList &names);
+// True when every delete was confirmed as StoredFiles::remove confirms one.
+bool DeleteAutoTemplates(StoreDialect dialect, const QStringList &names);
 // setval "autoform_switch" "on"/"off", do "save_param", 1000 ms, release the port, then
 // do "reset_printer" (which opens and releases it again).
 void SwitchAutoTemplates(bool on);
