@@ -216,12 +216,16 @@ int32_t FdPort::write(const uint8_t *data, int32_t count)
     Clock::time_point stallDeadline = DeadlineIn(writeStallMs);
     while (sent < count) {
         const int left = MsUntil(stallDeadline);
-        pollfd entry{fd_, POLLOUT, 0};
+        // A socket whose printer has closed the connection still takes the bytes into its
+        // buffer; the printer never sees them, so the write fails instead of passing for sent.
+        pollfd entry{fd_, static_cast<short>(socket_ ? POLLOUT | POLLRDHUP : POLLOUT), 0};
         const int ready = left > 0 ? PollOne(&entry, left) : 0;
         if (ready == 0)
             return LibTimeout;
         if (ready < 0)
             return LibWriteFailed;
+        if (entry.revents & POLLRDHUP)
+            return LibPeerClosed;
         if (!(entry.revents & POLLOUT))
             return (entry.revents & POLLHUP) ? LibPeerClosed : LibWriteFailed;
         const ssize_t n =
