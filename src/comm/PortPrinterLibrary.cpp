@@ -187,7 +187,10 @@ int32_t PortPrinterLibrary::ReadDataEOF(PrinterHandle handle, uint8_t *buffer, i
 {
     if (!buffer || offset < 0)
         return LibBadArgument;
-    return readInto(handle, buffer + offset, capacity, byteB, count);
+    // A zero byte B asks for no terminator: its callers read texts that the printer pads with
+    // zero bytes (key-frame texts) or drain the line, and a read that stopped at the first zero
+    // would leave the padding to be taken for the start of the next reply.
+    return readInto(handle, buffer + offset, capacity, byteB == 0 ? -1 : byteB, count);
 }
 
 int32_t PortPrinterLibrary::WaitReadable(PrinterHandle handle, int32_t minBytes, int32_t timeoutMs, int32_t *available)

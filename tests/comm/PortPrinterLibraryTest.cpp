@@ -208,6 +208,25 @@ TEST_F(PortPrinterLibraryTest, ReadDataEofStoresFromTheOffsetAndStopsAfterByteB)
     EXPECT_EQ(buffer.left(count), ".ttf\r");
 }
 
+// A key-frame text comes padded with zero bytes to the length asked for; the read with a zero
+// byte B takes the padding too, so nothing of the reply is left for the next request.
+TEST_F(PortPrinterLibraryTest, ReadDataEofWithZeroByteBTakesTheZeroPadding)
+{
+    LoopbackPeer peer;
+    ASSERT_EQ(open(peer.descriptor()), LibOk);
+    ASSERT_TRUE(peer.accept());
+    peer.send(QByteArray("BT-58\0\0\0\0\0\0\0", 12));
+    int32_t available = 0;
+    library.WaitReadable(handle, 12, 2000, &available);
+
+    QByteArray buffer(128, '-');
+    int32_t count = 0;
+    ASSERT_EQ(library.ReadDataEOF(handle, reinterpret_cast<uint8_t *>(buffer.data()), 0, 128, 0, 0, &count), LibOk);
+    EXPECT_EQ(buffer.left(count), QByteArray("BT-58\0\0\0\0\0\0\0", 12));
+    library.WaitReadable(handle, 1, 0, &available);
+    EXPECT_EQ(available, 0);
+}
+
 TEST_F(PortPrinterLibraryTest, SerialNumberIsAskedWithGetvalAndStoredWithoutZeroBytes)
 {
     LoopbackPeer peer;
