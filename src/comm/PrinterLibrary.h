@@ -57,7 +57,8 @@ enum LibStatus : int32_t {
 // Reading. Bytes that arrive are kept by the object until read, zero bytes included.
 // ReadData and ReadDataEOF never wait. A reply longer than the capacity is cut there and the
 // rest stays for the next read. Once the peer has closed, reads give what is left and then
-// LibPeerClosed. ReadDataEOF stops after byte B (byte A is not used).
+// LibPeerClosed. ReadDataEOF stops after byte B (byte A is not used); a zero byte B is no
+// terminator, so a text padded with zero bytes is read whole.
 //
 // TSPL_GetSN sends the key-value getval of "serial_no" on the object's open port, waits up to
 // 1 s for a reply and the port's reply gap of quiet after it, and stores the reply's non-zero bytes
