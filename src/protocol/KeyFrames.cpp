@@ -208,7 +208,10 @@ int GetKeyText(uint8_t zone, uint16_t id, int m, QString &text)
     if (!port.isOpen())
         return 0;
     KvWriteRequest(BuildGetKeyFrame(zone, id, m));
-    PrtLib_AwaitReply(kKeyBytePauseMs, 0);
+    // The printer pads the text with zeros to m bytes, so the reply is complete once m bytes
+    // are there. Ended on a quiet gap instead, the wait would owe the reading sequence a settle,
+    // and the close right after would wait out the whole pause to see the line stay quiet.
+    PrtLib_AwaitReply(kKeyBytePauseMs, m);
     const KvReply reply = KvReadReplyUntilEnd(kKeyTextCapacity);
     if (reply.failed())
         return -1;

@@ -1,6 +1,7 @@
 // The WiFi tab of the Alder form: the scan reply parser on a table of replies, the tab's
 // frames against a virtual Alder-W (station and access-point sets, the DHCP rule), the name
 // kept across a mode change, the 32-byte limit, and a scan on the wire.
+#include "comm/ReadingSequence.h"
 #include "core/Pause.h"
 #include "lang/LangText.h"
 #include "params/FormParaSet_Alder.h"
@@ -80,6 +81,10 @@ TEST_F(WifiSettingsTest, StationSettingsAreReadAndTheSetOfTheChosenModeWritten)
                             Get(0x79, 1) + Get(0x7C, 32) + Get(0x7D, 32) + Get(0x81, 4) + Get(0x86, 4) + Get(0x85, 4);
     const QByteArray before = Get(0xCE, 1) + Get(0xF1, 1) + Get(0xCB, 1) + Get(0xCA, 1);
     EXPECT_TRUE(received(1).startsWith(before + wifi)) << received(1).toHex(' ').toStdString();
+    // The names come zero-padded to 32 bytes and are taken whole, so no padding is left on the
+    // line to pass for a late reply: the read ran once, in adaptive timing.
+    EXPECT_EQ(printer->received().count(Get(0x7C, 32)), 1);
+    EXPECT_FALSE(StrictTimingForPrinter());
     EXPECT_TRUE(form->stationMode());
     EXPECT_EQ(form->displayValue(QStringLiteral("wifi_ssid")), "Office");
     EXPECT_EQ(form->displayValue(QStringLiteral("wifi_password")), "sta-secret");
