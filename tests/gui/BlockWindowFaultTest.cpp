@@ -64,8 +64,8 @@ protected:
 
 // Cedar goes on with the zero block after a failed read and reads the block again when Set is
 // pressed; the printer's manner at that second read decides what is written. A printer that
-// answers at once is the reference: a split or flooding one must give the same bytes, a silent
-// one none.
+// answers at once is the reference: a split, trickling or flooding one must give the same
+// bytes, a silent one none.
 TEST_F(BlockWindowFaultTest, CedarsReadAtSetWritesThePrintersBlockOrNothing)
 {
     struct Case {
@@ -73,12 +73,14 @@ TEST_F(BlockWindowFaultTest, CedarsReadAtSetWritesThePrintersBlockOrNothing)
         std::optional<sim::Fault> fault;
         int n;
         bool written;
+        int bytesPerSecond = 0;
     };
     const Case cases[] = {
         {"answering", std::nullopt, 0, true},
         {"silent", sim::Fault::NoReply, 0, false},
         // the rest comes after the first wait; the missing bytes are read once more
         {"split", sim::Fault::SplitReply, 100, true},
+        {"trickling", std::nullopt, 0, true, 800},
         {"flooding", sim::Fault::Garbage, 4096, true},
     };
     QByteArray reference;
@@ -93,6 +95,7 @@ TEST_F(BlockWindowFaultTest, CedarsReadAtSetWritesThePrintersBlockOrNothing)
         printer->setSplitPauseMs(260);
         if (c.fault)
             printer->setFault(*c.fault, c.n);
+        printer->setBytesPerSecond(c.bytesPerSecond);
         chooseDensity(*window, 3);
         printer->clearReceived();
         ASSERT_TRUE(pressSet(*window));
