@@ -65,7 +65,8 @@ long long TimedSet(TimingMode mode, sim::SimPrinter &printer, CountingMessages &
     const long long start = NowMs();
     const bool done = SetDensity(density);
     const long long elapsed = NowMs() - start;
-    const bool stored = printer.block().at(kDensityOffset) == char(density);
+    // The printer stores the block on its own thread, a moment after the last byte was sent.
+    const bool stored = WaitFor([&] { return printer.block().at(kDensityOffset) == char(density); }, 1000);
     return done && stored && messages.errors == errorsBefore ? elapsed : -1;
 }
 
