@@ -2,10 +2,12 @@
 // they read when they open, a download from the button to the refreshed list, the row
 // actions, and closing a window in the middle of a transfer.
 #include "core/Pause.h"
-#include "integration/DownloadFixture.h"
+#include "gui/DownloadWindowFixture.h"
 #include "protocol/KeyValue.h"
 #include "ui/main/WindowRegistry.h"
 #include "ui/transfer/FormDLF.h"
+#include "transfer/MonoPicture.h"
+#include "transfer/PictureWire.h"
 #include "ui/transfer/FormDLFile.h"
 #include <QComboBox>
 #include <QImage>
@@ -13,26 +15,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTreeWidget>
+#include <QTimer>
 
 namespace {
-
-class DownloadWindowTest : public DownloadFixture {
-protected:
-    template <typename T> T *child(QWidget &window, const char *name)
-    {
-        T *found = window.findChild<T *>(QString::fromLatin1(name));
-        EXPECT_TRUE(found) << name;
-        return found;
-    }
-    static QStringList rows(QTreeWidget *list)
-    {
-        QStringList texts;
-        for (int i = 0; i < list->topLevelItemCount(); ++i)
-            texts << list->topLevelItem(i)->text(0) + " " + list->topLevelItem(i)->text(1);
-        return texts;
-    }
-};
 
 TEST_F(DownloadWindowTest, FileWindowListsDownloadsAndDeletesPictures)
 {
@@ -69,9 +54,7 @@ TEST_F(DownloadWindowTest, FileWindowListsDownloadsAndDeletesPictures)
 
 TEST_F(DownloadWindowTest, DirectPicturePrintTakesItsSizeAndOffsetsFromTheFields)
 {
-    const QString savedModel = PrtDefName, savedEdition = OemCo;
-    PrtDefName = "Oak100";
-    OemCo = "Label_Channel";
+    usePrinter("Oak100", "Label_Channel");
     struct Case {
         const char *ppl;
         QByteArray stored;
@@ -106,8 +89,6 @@ TEST_F(DownloadWindowTest, DirectPicturePrintTakesItsSizeAndOffsetsFromTheFields
         EXPECT_TRUE(WaitFor([&] { return printer.received().contains(c.job); }, 3000))
             << printer.received().toStdString();
     }
-    PrtDefName = savedModel;
-    OemCo = savedEdition;
     EXPECT_TRUE(messages->texts().isEmpty()) << messages->texts().join(u',').toStdString();
 }
 
@@ -152,23 +133,121 @@ TEST_F(DownloadWindowTest, FontWindowPrintsTheSampleWithTheSelectedFont)
     ProtocolType = savedProtocol;
 }
 
-TEST_F(DownloadWindowTest, ClosingTheFontWindowMidTransferCancelsAndClosesThePort)
+// Each download window closed while its worker sends: the worker stops before the next
+// packet, what the printer took is a head of the file, the port is closed, and the window's
+// printer object is gone.
+TEST_F(DownloadWindowTest, ClosingAWindowMidTransferStopsTheWorkerAndClosesThePort)
 {
+    QImage picture(400, 600, QImage::Format_RGB32); // 30 packets of raster
+    picture.fill(Qt::white);
+    for (int y = 0; y < 600; y += 2)
+        picture.setPixel(y % 400, y, qRgb(0, 0, 0));
+    ASSERT_TRUE(picture.save(AppPath + "logo.png"));
     const QByteArray font = PatternBytes(30 * 1024);
-    const QString path = userFile("font.ttf", font);
-    auto window = std::make_unique<TfrmDLF>(nullptr);
-    printer.setFault(sim::Fault::AckSlow, 100);
-    child<QLineEdit>(*window, "edtFile")->setText(path);
-    child<QPushButton>(*window, "btnDownload")->click();
-    ASSERT_TRUE(WaitFor([&] { return printer.storedFile("fonts", "E_font.ttf").value_or(QByteArray()).size() >= 1024; },
-                        5000));
-    window->close();
-    window.reset();
-    const QByteArray stored = printer.storedFile("fonts", "E_font.ttf").value_or(QByteArray());
-    EXPECT_LT(stored.size(), font.size());
-    EXPECT_EQ(stored, font.first(stored.size()));
-    EXPECT_TRUE(WaitFor([&] { return !printer.clientConnected(); }, 3000));
+    struct Case {
+        const char *window;
+        std::function<std::unique_ptr<DownloadWindow>()> open;
+        QString file;
+        QByteArray kind, name;
+        QByteArray whole; // what the printer would store in the end
+    };
+    const Case cases[] = {
+        {"file", [] { return std::make_unique<TfrmDLFile>(nullptr); }, AppPath + "logo.png", "bitmaps", "E_logo.GRF",
+         GeneralRaster(LoadMonoPicture(AppPath + "logo.png", 1.0f).bitmap)},
+        {"font", [] { return std::make_unique<TfrmDLF>(nullptr); }, userFile("font.ttf", font), "fonts", "E_font.ttf",
+         font},
+        {"user font", [] { return std::make_unique<TfrmDLUF>(nullptr); }, userFile("uf.bin", font), "userfont", "gbk",
+         font},
+    };
+    const int32_t objects = TsplLibrary().PrinterObjectCount();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.window);
+        printer.clearFaults();
+        std::unique_ptr<DownloadWindow> window = c.open();
+        window->show();
+        printer.setFault(sim::Fault::AckSlow, 100);
+        child<QLineEdit>(*window, "edtFile")->setText(c.file);
+        child<QPushButton>(*window, "btnDownload")->click();
+        const auto stored = [&] { return printer.storedFile(c.kind, c.name).value_or(QByteArray()); };
+        ASSERT_TRUE(WaitFor([&] { return stored().size() >= 1024; }, 5000));
+        window->close();
+        EXPECT_FALSE(window->isVisible());
+        window.reset();
+        EXPECT_LT(stored().size(), c.whole.size());
+        EXPECT_EQ(stored(), c.whole.first(stored().size()));
+        EXPECT_TRUE(WaitFor([&] { return !printer.clientConnected(); }, 3000));
+        EXPECT_EQ(TsplLibrary().PrinterObjectCount(), objects);
+    }
     EXPECT_TRUE(messages->texts().isEmpty()) << messages->texts().join(u',').toStdString();
+}
+
+// Closing a window while an exchange on the GUI thread waits for a silent printer (a list
+// and the space after the storage changed, or the announcement of a download): the window
+// closes as soon as the exchange gives up, and the port is closed.
+TEST_F(DownloadWindowTest, ClosingAWindowMidExchangeClosesItWhenTheExchangeEnds)
+{
+    const QString path = userFile("font.ttf", PatternBytes(3000));
+    struct Case {
+        const char *window;
+        std::function<std::unique_ptr<DownloadWindow>()> open;
+        std::function<void(DownloadWindow &)> exchange;
+    };
+    const auto storageChange = [](DownloadWindow &window) {
+        auto *storage = window.findChild<QComboBox *>("cmbLakeBoart");
+        storage->setCurrentIndex(0);
+        emit storage->activated(0);
+    };
+    const auto download = [&](DownloadWindow &window) {
+        window.findChild<QLineEdit *>("edtFile")->setText(path);
+        window.findChild<QPushButton *>("btnDownload")->click();
+    };
+    const Case cases[] = {
+        {"file", [] { return std::make_unique<TfrmDLFile>(nullptr); }, storageChange},
+        {"font", [] { return std::make_unique<TfrmDLF>(nullptr); }, storageChange},
+        {"user font", [] { return std::make_unique<TfrmDLUF>(nullptr); }, download},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.window);
+        printer.clearFaults();
+        std::unique_ptr<DownloadWindow> window = c.open();
+        window->show();
+        printer.setFault(sim::Fault::NoReply);
+        QTimer::singleShot(30, window.get(), [&] { window->close(); });
+        c.exchange(*window);
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_TRUE(WaitFor([&] { return !printer.clientConnected(); }, 3000));
+        window.reset();
+    }
+    EXPECT_FALSE(printer.received().contains(QByteArray::fromHex("DDCCBBAA"))) << "no packet after the announcement";
+}
+
+// A printer that drops the link or stops answering mid-transfer: the window says so, the
+// port is closed, and the next download goes through.
+TEST_F(DownloadWindowTest, APrinterLostMidTransferEndsWithTheMessageAndAClosedPort)
+{
+    const QByteArray font = PatternBytes(3 * 1024);
+    const QString path = userFile("font.ttf", font);
+    TfrmDLF window(nullptr);
+    child<QLineEdit>(window, "edtFile")->setText(path);
+    auto *download = child<QPushButton>(window, "btnDownload");
+    for (const sim::Fault fault : {sim::Fault::AckDisconnect, sim::Fault::AckNone}) {
+        SCOPED_TRACE(sim::faultName(fault).toStdString());
+        messages->clear();
+        printer.clearFaults();
+        printer.setFault(fault, 1);
+        download->click();
+        ASSERT_TRUE(WaitFor([&] { return !messages->texts().isEmpty(); }, 10000));
+        EXPECT_EQ(messages->texts(), QStringList{"IO"});
+        EXPECT_TRUE(WaitFor([&] { return !printer.clientConnected(); }, 3000));
+        EXPECT_EQ(download->text(), "CC") << "until it is pressed";
+        download->click();
+        EXPECT_EQ(download->text(), "DL");
+    }
+    printer.clearFaults();
+    messages->clear();
+    download->click();
+    ASSERT_TRUE(WaitFor([&] { return messages->texts().contains("Done"); }, 10000));
+    EXPECT_EQ(printer.storedFile("fonts", "E_font.ttf"), font);
 }
 
 TEST_F(DownloadWindowTest, UserFontWindowSendsItsCharacterSet)

@@ -27,7 +27,8 @@ protected:
                                          "msgASCIIFileName=Spaces\n_Err_FileNameLength=Longer than %d\n"
                                          "_Error_1102=Over 17\n_Err_Select_PPL=NoSet\n_E_IC=NotConverted\n"
                                          "_E_ITW=TooWide\nFormDLF_SpaceInfo=free {0} used {1}\n_DownloadSuccess=Done\nmsgDL=DL\n"
-                                         "msgCC=CC\nmsgsi=Select\nFormDLFile_cmbLakeBoart1=RAM\nFormDLFile_cmbLakeBoart2=Flash\n"));
+                                         "msgCC=CC\nmsgsi=Select\nFormDLFile_cmbLakeBoart1=RAM\nFormDLFile_cmbLakeBoart2=Flash\n"
+                                         "FormDLFile_btnSwitchAutoform1=AutoOn\nFormDLFile_btnSwitchAutoform2=AutoOff\n"));
         ASSERT_TRUE(printer.listenTcp(QStringLiteral("127.0.0.1"), 0));
         descriptor = QStringLiteral("NET,127.0.0.1:%1").arg(printer.port());
         connection.BindPrinter(descriptor, QStringLiteral("NET"), QStringLiteral("Jasper"), QStringLiteral("Jasper"));

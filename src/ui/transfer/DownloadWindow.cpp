@@ -134,7 +134,16 @@ void DownloadWindow::withPort(const std::function<void()> &exchange)
         exchange();
     DevPrt_LongEnd();
     setEnabled(true);
+    endExchange();
+}
+
+void DownloadWindow::endExchange()
+{
     exchanging_ = false;
+    if (!closeWanted_)
+        return;
+    closeWanted_ = false;
+    close();
 }
 
 int DownloadWindow::storage() const
@@ -173,12 +182,13 @@ void DownloadWindow::startDownload()
         if (download && download->way != DownloadWay::Direct && !AnnounceDownload(*download, wanted.encoding))
             download.reset();
     }
-    exchanging_ = false;
-    if (!download) {
+    if (!download || closeWanted_) {
         DevPrt_Release();
         showCancel(false);
+        endExchange();
         return;
     }
+    exchanging_ = false;
     running_ = download;
     worker_ = std::make_unique<DownloadWorker>();
     worker_->start(*download, state_);
@@ -219,7 +229,7 @@ void DownloadWindow::finishTransfer(TransferOutcome outcome)
         ShowTransferFailure(outcome, running_->ioErrorKey);
     }
     running_.reset();
-    exchanging_ = false;
+    endExchange();
 }
 
 void DownloadWindow::showCancel(bool cancel)
@@ -249,6 +259,7 @@ void DownloadWindow::stopTransfer()
 void DownloadWindow::closeEvent(QCloseEvent *event)
 {
     if (exchanging_) {
+        closeWanted_ = true;
         event->ignore();
         return;
     }
@@ -258,8 +269,10 @@ void DownloadWindow::closeEvent(QCloseEvent *event)
 
 void DownloadWindow::reject()
 {
-    if (exchanging_)
+    if (exchanging_) {
+        closeWanted_ = true;
         return;
+    }
     stopTransfer();
     QDialog::reject();
 }

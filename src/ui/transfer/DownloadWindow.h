@@ -2,7 +2,8 @@
 // What the download windows share: the file row, the storage selector, the free space, the
 // download button that turns into the cancel button, and the progress of the worker thread,
 // which the window reads from the transfer's shared state every 20 ms (it never touches the
-// widgets). Closing the window mid-transfer cancels, waits for the worker and closes the port.
+// widgets). Closing the window mid-transfer cancels, waits for the worker and closes the port;
+// closing it during an exchange on the GUI thread (a list, a delete) closes it when that ends.
 #include "transfer/FileDownload.h"
 #include <QDialog>
 #include <QTimer>
@@ -80,6 +81,8 @@ private:
     // The download button's caption: "msgCC" while pressing it cancels, else "msgDL".
     void showCancel(bool cancel);
     void stopTransfer();
+    // A GUI-thread exchange ended: a close asked for during it happens now.
+    void endExchange();
 
     // Declared before the worker, so it goes after the worker that used its handle.
     std::unique_ptr<OwnedPrinterObject> printer_;
@@ -90,4 +93,5 @@ private:
     QTimer poll_;
     bool cancelShown_ = false;
     bool exchanging_ = false; // a GUI-thread exchange is waiting: the window stays open
+    bool closeWanted_ = false; // closing was asked for during that exchange
 };
