@@ -112,8 +112,13 @@ CliAction Discover(CLI::App &command)
         options.port = args->port > 0 ? quint16(args->port) : settings.printerDiscoveryPort;
         options.receiveTimeoutMs = args->timeout;
         const QString error = BroadcastDiscovery::Run(options, [&ctx](const BroadcastDiscovery::Reply &reply) {
-            const QStringList lines = reply.lines();
-            ctx.out << lines.value(0) << '\t' << lines.value(1) << Qt::endl;
+            const std::optional<BroadcastDiscovery::Printer> printer =
+                BroadcastDiscovery::ParsePrinterDiscoveryReply(reply.datagram);
+            if (printer)
+                ctx.out << printer->address << '\t' << printer->name << Qt::endl;
+            else
+                ctx.err << ctx.command << ": ignored a reply from " << reply.sender
+                        << " whose first line is not an IPv4 address" << Qt::endl;
         });
         if (!error.isEmpty()) {
             ctx.err << ctx.command << ": " << error << Qt::endl;

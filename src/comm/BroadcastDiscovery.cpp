@@ -190,6 +190,25 @@ QStringList Reply::lines() const
     return text.split(QLatin1Char('\n'));
 }
 
+std::optional<Printer> ParseReply(const QByteArray &datagram, int nameLine, int minimumLines)
+{
+    const QStringList lines = Reply{{}, datagram}.lines();
+    if (lines.size() < minimumLines)
+        return std::nullopt;
+    const QString address = lines[0].trimmed();
+    in_addr parsed{};
+    // inet_pton stops at a NUL byte, so "1.2.3.4\0junk" would pass without this check.
+    if (address.contains(QChar(0)) || ::inet_pton(AF_INET, address.toLatin1().constData(), &parsed) != 1)
+        return std::nullopt;
+    return Printer{address, lines.value(nameLine).trimmed()};
+}
+
+std::optional<Printer> ParsePrinterDiscoveryReply(const QByteArray &datagram)
+{
+    constexpr int NameLine = 1;
+    return ParseReply(datagram, NameLine, 1);
+}
+
 QString Run(const Options &options, const std::function<void(const Reply &)> &onReply)
 {
     const Socket socket;

@@ -6,12 +6,14 @@
 //   BroadcastDiscovery::Options options;
 //   options.port = BroadcastDiscovery::PrinterDiscoveryPort;
 //   const QString error = BroadcastDiscovery::Run(options, [](const BroadcastDiscovery::Reply &reply) {
-//       const QStringList lines = reply.lines(); // line 1 the address, then the name ...
+//       if (const auto printer = BroadcastDiscovery::ParsePrinterDiscoveryReply(reply.datagram))
+//           ...; // printer->address, printer->name
 //   });
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace BroadcastDiscovery {
 
@@ -28,6 +30,20 @@ struct Reply {
     // starts no extra line.
     QStringList lines() const;
 };
+
+// A printer that answered: the address its reply gave and its name.
+struct Printer {
+    QString address; // dotted IPv4
+    QString name;
+    bool operator==(const Printer &) const = default;
+};
+
+// The printer of a reply whose line 1 is its address and whose name is on line nameLine + 1.
+// Nothing for a reply of fewer than minimumLines lines or whose first line (trimmed) is not a
+// dotted IPv4 address: a stray datagram on the port must not become a printer to connect to.
+std::optional<Printer> ParseReply(const QByteArray &datagram, int nameLine, int minimumLines);
+// The printer-discovery reply: line 1 the address, line 2 the name (empty when missing).
+std::optional<Printer> ParsePrinterDiscoveryReply(const QByteArray &datagram);
 
 struct Options {
     quint16 port = PrinterDiscoveryPort;

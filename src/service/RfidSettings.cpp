@@ -139,7 +139,16 @@ RfidOutcome withReply(RfidOutcome outcome, const QByteArray &reply)
     return outcome;
 }
 
-RfidOutcome writeReplyOutcome(const QByteArray &reply)
+} // namespace
+
+RfidOutcome RfidReadReply(const QByteArray &reply)
+{
+    if (reply.isEmpty() || reply == ReadFailedReply || reply == ErrorReply)
+        return withReply(failure(ReadFailed), reply);
+    return withReply(success(ReadComplete, asText(reply)), reply);
+}
+
+RfidOutcome RfidWriteReply(const QByteArray &reply)
 {
     if (reply == WriteOkReply)
         return withReply(success(WriteSucceeded), reply);
@@ -152,7 +161,23 @@ RfidOutcome writeReplyOutcome(const QByteArray &reply)
     return withReply(success(WriteSent), reply);
 }
 
-} // namespace
+RfidOutcome RfidWriteAndReadReply(const QByteArray &reply, const QString &hex, bool twoStep)
+{
+    // In the two-step form the encoder acknowledges the write line before the data comes; the
+    // log keeps the answer as it came.
+    const QByteArray answer = twoStep && reply.startsWith(WriteOkReply) ? reply.sliced(WriteOkReply.size()) : reply;
+    if (answer == ErrorReply || answer == ReadFailedReply || answer.startsWith(WriteNgReply))
+        return withReply(failure(WriteFailed), reply);
+    const QString data = asText(answer);
+    if (!answer.isEmpty() && data.compare(hex, Qt::CaseInsensitive) == 0)
+        return withReply(success(WriteSucceeded, data), reply);
+    return withReply(success(WriteSent, data), reply);
+}
+
+RfidOutcome RfidLevelReply(const QByteArray &reply)
+{
+    return withReply(success(reply == "ok" ? WriteSucceeded : CommandSent), reply);
+}
 
 RfidGroups RfidGroups::For(const QString &baseModel)
 {
@@ -200,10 +225,7 @@ RfidOutcome RfidReadTag(int length, const RfidGroups &groups)
             return failure(ReadFailed);
         if (!finishTagCommand(groups))
             return failure(WriteFailed);
-        const QByteArray reply = pollReply(ReadFirstWaitMs, ReadWindowMs, PendingCapacity);
-        if (reply.isEmpty() || reply == ReadFailedReply || reply == ErrorReply)
-            return withReply(failure(ReadFailed), reply);
-        return withReply(success(ReadComplete, asText(reply)), reply);
+        return RfidReadReply(pollReply(ReadFirstWaitMs, ReadWindowMs, PendingCapacity));
     });
 }
 
@@ -212,7 +234,7 @@ RfidOutcome RfidWriteTag(const QString &hex, const RfidGroups &groups)
     return onPort([&] {
         if (!prepare(groups) || !tagCommand("w,h,2,1," + hex.toLatin1()) || !finishTagCommand(groups))
             return failure(WriteFailed);
-        return writeReplyOutcome(pollReply(0, WriteWindowMs, WriteReplyBytes));
+        return RfidWriteReply(pollReply(0, WriteWindowMs, WriteReplyBytes));
     });
 }
 
@@ -228,16 +250,8 @@ RfidOutcome RfidWriteAndRead(const QString &hex, int length, const RfidGroups &g
                           finishTagCommand(groups);
         if (!sent)
             return failure(WriteFailed);
-        QByteArray reply = pollReply(WriteAndReadFirstWaitMs, WriteAndReadWindowMs, PendingCapacity);
-        // In the two-step form the encoder acknowledges the write line before the data comes.
-        if (groups.twoStep && reply.startsWith(WriteOkReply))
-            reply.remove(0, WriteOkReply.size());
-        if (reply == ErrorReply || reply == ReadFailedReply || reply.startsWith(WriteNgReply))
-            return withReply(failure(WriteFailed), reply);
-        const QString data = asText(reply);
-        if (!reply.isEmpty() && data.compare(hex, Qt::CaseInsensitive) == 0)
-            return withReply(success(WriteSucceeded, data), reply);
-        return withReply(success(WriteSent, data), reply);
+        return RfidWriteAndReadReply(pollReply(WriteAndReadFirstWaitMs, WriteAndReadWindowMs, PendingCapacity), hex,
+                                     groups.twoStep);
     });
 }
 
@@ -247,8 +261,7 @@ RfidOutcome RfidSetLevel(const QByteArray &key, int value)
         if (KvSetValRaw(key, QByteArray::number(value)))
             return failure(CommandFailed);
         Pause(LevelReplyWaitMs);
-        const QByteArray reply = readUpTo(PendingCapacity);
-        return withReply(success(reply == "ok" ? WriteSucceeded : CommandSent), reply);
+        return RfidLevelReply(readUpTo(PendingCapacity));
     });
 }
 

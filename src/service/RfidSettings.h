@@ -44,6 +44,13 @@ std::optional<int> RfidInputBytes(const QString &hex);
 // A value 0..max as typed, or nothing.
 std::optional<int> RfidLevel(const QString &typed, int max);
 
+// What the encoder's answer means, for each exchange: the outcome with the reply logged.
+RfidOutcome RfidReadReply(const QByteArray &reply);
+RfidOutcome RfidWriteReply(const QByteArray &reply);
+// hex is the data written; twoStep: the answer may start with the write line's "ok".
+RfidOutcome RfidWriteAndReadReply(const QByteArray &reply, const QString &hex, bool twoStep);
+RfidOutcome RfidLevelReply(const QByteArray &reply);
+
 RfidOutcome RfidReadTag(int length, const RfidGroups &groups);
 RfidOutcome RfidWriteTag(const QString &hex, const RfidGroups &groups);
 RfidOutcome RfidWriteAndRead(const QString &hex, int length, const RfidGroups &groups);

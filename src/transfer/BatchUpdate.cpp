@@ -6,26 +6,17 @@
 #include "core/Pause.h"
 #include "core/UserFiles.h"
 #include "lang/LangText.h"
-#include <arpa/inet.h>
 #include <set>
 
 namespace {
 
-constexpr int kAddressLine = 0;
 constexpr int kNameLine = 7;
 
 } // namespace
 
 std::optional<BatchPrinter> ParseBatchDiscoveryReply(const QByteArray &datagram)
 {
-    const QStringList lines = BroadcastDiscovery::Reply{{}, datagram}.lines();
-    if (lines.size() <= kNameLine)
-        return std::nullopt;
-    const QString address = lines[kAddressLine].trimmed();
-    in_addr parsed{};
-    if (::inet_pton(AF_INET, address.toLatin1().constData(), &parsed) != 1)
-        return std::nullopt;
-    return BatchPrinter{address, lines[kNameLine].trimmed()};
+    return BroadcastDiscovery::ParseReply(datagram, kNameLine, kNameLine + 1);
 }
 
 std::vector<BatchPrinter> DiscoverBatchPrinters(const BroadcastDiscovery::Options &options, QString *error)

@@ -5,6 +5,7 @@
 // others wait their turn), so a batch of hundreds of printers neither starts hundreds of
 // threads nor floods the network. Rows report through atomics; whoever shows them reads them
 // on its own thread.
+#include "comm/BroadcastDiscovery.h"
 #include "transfer/FirmwareRoutes.h"
 #include <QString>
 #include <atomic>
@@ -13,16 +14,7 @@
 #include <thread>
 #include <vector>
 
-namespace BroadcastDiscovery {
-struct Options;
-struct Reply;
-} // namespace BroadcastDiscovery
-
-struct BatchPrinter {
-    QString address; // IPv4, as the printer reported it
-    QString name;
-    bool operator==(const BatchPrinter &) const = default;
-};
+using BatchPrinter = BroadcastDiscovery::Printer;
 
 // A reply to the update port's discovery: line 1 the address, line 8 the name. Nothing for a
 // reply of fewer than eight lines or whose first line is not an IPv4 address.

@@ -131,6 +131,27 @@ TEST(BroadcastDiscovery, ReplyLines)
         EXPECT_EQ((Reply{QString(), c.datagram}.lines()), c.lines) << c.datagram.constData();
 }
 
+TEST(BroadcastDiscovery, PrinterDiscoveryReplies)
+{
+    using BroadcastDiscovery::ParsePrinterDiscoveryReply;
+    using BroadcastDiscovery::Printer;
+    const struct {
+        QByteArray datagram;
+        std::optional<Printer> printer;
+    } cases[] = {
+        {"192.168.1.50\r\nPRN-01\r\n", Printer{"192.168.1.50", "PRN-01"}},
+        {"192.168.1.50\r\nPRN-01\r\nfurther\r\nlines\r\n", Printer{"192.168.1.50", "PRN-01"}},
+        {" 10.1.1.1 \r\n", Printer{"10.1.1.1", ""}},
+        {"PRN-01\r\n192.168.1.50\r\n", std::nullopt},
+        {"300.1.1.1\r\nPRN\r\n", std::nullopt},
+        {QByteArray("10.1.1.1\0\xFF\xFE", 11) + "\r\nPRN\r\n", std::nullopt},
+        {QByteArray(2048, '\x01'), std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ParsePrinterDiscoveryReply(c.datagram), c.printer) << c.datagram.toHex().constData();
+}
+
 TEST(BroadcastDiscovery, SettingsFromOptionIni)
 {
     QTemporaryDir dir;

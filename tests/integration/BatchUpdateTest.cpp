@@ -34,6 +34,7 @@ TEST(BatchDiscoveryReply, LineOneIsTheAddressAndLineEightTheName)
         {"not an address", "printer" + lines, std::nullopt},
         {"octet too large", "10.0.0.300" + lines, std::nullopt},
         {"2 KB of junk", QByteArray(2048, '\xA5'), std::nullopt},
+        {"NUL after the address", QByteArray("10.0.0.7\0junk", 13) + lines, std::nullopt},
         {"empty", {}, std::nullopt},
     };
     for (const Case &c : cases)

@@ -52,6 +52,33 @@ TEST(RfidSettings, InputRules)
     EXPECT_EQ(RfidLevel("150", kRfidPowerMax), 150);
 }
 
+TEST(RfidSettings, WriteAndReadReplies)
+{
+    const QByteArray ok("ok\0ok\0", 6);
+    const struct {
+        QByteArray reply;
+        bool twoStep;
+        const char *key;
+        const char *data;
+    } cases[] = {
+        {"A1B2", false, "Lang00010005", "A1B2"},
+        {ok + "a1b2", true, "Lang00010005", "a1b2"},
+        {ok + "FFFF", true, "Lang00010006", "FFFF"},
+        {ok, true, "Lang00010006", ""}, // the acknowledgement alone: sent, nothing read back
+        {ok + "error", true, "Lang00010004", ""},
+        {QByteArray("NG\0NG\0", 6), false, "Lang00010004", ""},
+    };
+    for (const auto &c : cases) {
+        const RfidOutcome outcome = RfidWriteAndReadReply(c.reply, "A1B2", c.twoStep);
+        EXPECT_EQ(outcome.messageKey, c.key) << c.reply.toHex().constData();
+        if (outcome.messageKey != "Lang00010004") {
+            EXPECT_EQ(outcome.data, c.data) << c.reply.toHex().constData();
+        }
+        // The log shows the answer as it came, the acknowledgement included.
+        EXPECT_EQ(outcome.log, QStringList(QString::fromLatin1(c.reply))) << c.reply.toHex().constData();
+    }
+}
+
 class NetworkExchange : public ::testing::Test {
 protected:
     void serve(const QString &model) { ASSERT_TRUE(printer.serve(model)); }

@@ -68,10 +68,12 @@ void TForm13::btnFWClick()
     // Closing the dialog ends the scan at once rather than after the quiet receives.
     options.cancelled = [this] { return closed_; };
     const QString error = BroadcastDiscovery::Run(options, [this](const BroadcastDiscovery::Reply &reply) {
-        const QStringList lines = reply.lines();
+        const std::optional<BroadcastDiscovery::Printer> printer = BroadcastDiscovery::ParsePrinterDiscoveryReply(reply.datagram);
+        if (!printer)
+            return;
         auto *row = new QTreeWidgetItem(lvPortList_);
-        row->setText(NameColumn, lines.value(1));
-        row->setText(AddressColumn, lines.value(0));
+        row->setText(NameColumn, printer->name);
+        row->setText(AddressColumn, printer->address);
     });
     if (!closed_)
         Pause(ClosingWaitMs);
