@@ -15,6 +15,8 @@
 // (function-object models, Juniper and the newest Oak300), so an older capability file
 // still serves them.
 #include "caps/BuiltinModelData.h"
+#include "caps/ModelList.h"
+#include "caps/ReceiptModelData.h"
 #include <QStringView>
 #include <vector>
 
@@ -685,4 +687,17 @@ QString ImpliedVersionModel2()
 QString KeepOwnNameModel()
 {
     return u"Acacia"_s;
+}
+
+QString ReceiptFixedModelWord(const QString &basName)
+{
+    // The prototypes and the newer receipt models are addressed as the receipt model the
+    // printer library knows.
+    return InModelListFull(basName, u",Catalpa-P1,Catalpa-P2,Quince,Garnet,Jacaranda,"_s) ? u"Rowan58"_s : QString();
+}
+
+CpclReceiptOptions CpclReceiptOptionsFor(const QString &basName)
+{
+    return {InModelListFull(basName, u",Catalpa,Banyan,Jacaranda,"_s),
+            InModelListFull(basName, u",Banyan,Jacaranda,Garnet,"_s), InModelListFull(basName, u",Jacaranda,"_s)};
 }

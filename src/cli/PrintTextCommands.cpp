@@ -15,6 +15,7 @@ struct PrintTextArgs {
     std::vector<std::string> lines;
     std::string window;
     std::string width, height;
+    std::string receiptHeight = "160", rowHeight = "30";
     std::optional<int> codePage;
 };
 
@@ -66,6 +67,9 @@ int ReportResult(CliContext &ctx, const PrintTextResult &result)
     case Kind::EmptyText:
         ctx.err << LangText(QStringLiteral("_Err_ImportNull")) << Qt::endl;
         return CliUsageError;
+    case Kind::CreateFailed:
+        ctx.err << LangText(QStringLiteral("_Err_CreatePrinter")) << ':' << result.openStatus << Qt::endl;
+        return CliOpenFailed;
     case Kind::OpenFailed:
         ctx.err << "cannot open " << ctx.printer.descriptor << ": status " << result.openStatus << Qt::endl;
         return CliOpenFailed;
@@ -90,6 +94,10 @@ CliAction PrintText(CLI::App &command)
         ->check(CLI::IsMember({"label", "cpcl", "receipt"}));
     command.add_option("--width", args->width, "printable width in mm (label windows; default as the window)");
     command.add_option("--height", args->height, "printable height in mm (label windows; default as the window)");
+    command.add_option("--receipt-height", args->receiptHeight,
+                       "CPCL receipt job's height in dots (receipt window, models with that choice; default 160)");
+    command.add_option("--row-height", args->rowHeight,
+                       "CPCL receipt job's row height in dots (receipt window, models with that choice; default 30)");
     command.add_option("--code-page", args->codePage, "convert the text with this code page (65001: UTF-8) "
                                                       "instead of the system's 8-bit one")
         ->check(CLI::Range(1, 65535));
@@ -115,6 +123,8 @@ CliAction PrintText(CLI::App &command)
             lines << ArgText(line);
         request.text = lines.join(QLatin1Char('\n'));
         request.codePage = args->codePage;
+        request.receiptHeight = ArgText(args->receiptHeight);
+        request.receiptRowHeight = ArgText(args->rowHeight);
         request.size = {size(args->width, LabelSizeLimits::MinWidthMm, limits.maxWidthMm, limits.defaultWidthMm),
                         size(args->height, limits.minHeightMm, limits.maxHeightMm, limits.defaultHeightMm)};
         const PrintTextResult result = PrintTextFor(*window, request);

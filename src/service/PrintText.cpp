@@ -3,6 +3,9 @@
 #include "caps/BuiltinModelData.h"
 #include "caps/Capabilities.h"
 #include "caps/ModelList.h"
+#include "caps/ReceiptModelData.h"
+#include "comm/DevPrt.h"
+#include "comm/PrinterLibWrapper.h"
 #include "comm/mdlPrinterLib.h"
 #include "core/CodePage.h"
 #include "core/mdlGlobal.h"
@@ -18,6 +21,8 @@ constexpr uint16_t PaperModeId = 0x00CE;
 constexpr int ReceiptTrailingLines = 3;
 constexpr int ExceptionTrailingLines = 7;
 constexpr int DeveloperMaxWidthMm = 720;
+constexpr int CpclReceiptFallbackHeight = 80;
+constexpr int CpclReceiptFallbackRowStep = 30;
 const QString CrLf = QStringLiteral("\r\n");
 
 bool inGroup(ModelGroup group, const QString &model)
@@ -136,17 +141,29 @@ bool sendReceiptJob(const BoundModel &model, const QString &job, const TextCodeP
     return writeBytes(EncodeToCodePage(job, codePage.name));
 }
 
-PrintTextResult printWithPrintMode(const QString &text, const TextCodePage &codePage, const BoundModel &model)
+// The receipt window's job as it goes out: the request, its code page, the bound model and
+// the CPCL receipt layout of that model.
+struct ReceiptJob {
+    const PrintTextRequest &request;
+    TextCodePage codePage = request.textCodePage();
+    BoundModel model = {};
+    CpclReceiptLayout cpcl = CpclReceiptLayoutFor(model.basName, request.receiptHeight, request.receiptRowHeight);
+};
+
+PrintTextResult printWithPrintMode(const ReceiptJob &job)
 {
+    const QString &text = job.request.text;
     uint8_t mode = 0;
     if (GetKeyByteOnOpenPort(uint8_t(NormalMode), PrintModeId, mode) != 1 || mode > 1)
         return {PrintTextResult::Kind::NothingSent, 0, false};
-    const QString body = mode == 0 ? CpclReceiptJobText(text) : PrintTextLines(text).join(CrLf);
-    return written(sendReceiptJob(model, body + CrLf.repeated(ReceiptTrailingLines), codePage));
+    const QString body = mode == 0 ? CpclReceiptJobText(text, job.cpcl) : PrintTextLines(text).join(CrLf);
+    return written(sendReceiptJob(job.model, body + CrLf.repeated(ReceiptTrailingLines), job.codePage));
 }
 
-PrintTextResult printWithPaperMode(const QString &text, const TextCodePage &codePage, const BoundModel &model)
+PrintTextResult printWithPaperMode(const ReceiptJob &receipt)
 {
+    const QString &text = receipt.request.text;
+    const TextCodePage &codePage = receipt.codePage;
     uint8_t mode = 0;
     if (GetKeyByteOnOpenPort(1, PaperModeId, mode) != 1)
         return {PrintTextResult::Kind::ReadFailed, 0, false};
@@ -156,10 +173,10 @@ PrintTextResult printWithPaperMode(const QString &text, const TextCodePage &code
     if (mode == 2)
         job = PrintTextLines(text).join(CrLf) + CrLf.repeated(ReceiptTrailingLines);
     else if (mode != 0)
-        job = CpclReceiptJobText(text) + CrLf.repeated(ReceiptTrailingLines);
+        job = CpclReceiptJobText(text, receipt.cpcl) + CrLf.repeated(ReceiptTrailingLines);
     else
         job = ZplReceiptListJobText(text, false);
-    return written(sendReceiptJob(model, job, codePage));
+    return written(sendReceiptJob(receipt.model, job, codePage));
 }
 
 // The ZPL exception model prints plain text unless its printer answers "esc" to "ppl".
@@ -171,27 +188,67 @@ PrintTextResult printExceptionModel(const QString &text, const TextCodePage &cod
     return written(writeBytes("\x1B\x53") && writeBytes(EncodeToCodePage(job, codePage.name)));
 }
 
-PrintTextResult printReceipt(const QString &text, const TextCodePage &codePage)
+// In developer mode the developer may replace the chosen print type.
+ReceiptPlan askedPlan(ReceiptPlan plan, const ReceiptDeveloperPrompts &prompts)
 {
-    const BoundModel model;
+    if (!IsDebugMode() || !prompts.printType)
+        return plan;
+    const int type = prompts.printType(int(plan.type));
+    if (type >= int(ReceiptPrintType::ZplLarge) && type <= int(ReceiptPrintType::CpclReceipt))
+        plan.type = ReceiptPrintType(type);
+    return plan;
+}
+
+PrintTextResult printReceipt(const ReceiptJob &receipt)
+{
+    const BoundModel &model = receipt.model;
+    const QString &text = receipt.request.text;
+    const TextCodePage &codePage = receipt.codePage;
     KvDrain();
     if (inGroup(ModelGroup::ReceiptPrintModeModels, model.basName))
-        return printWithPrintMode(text, codePage, model);
+        return printWithPrintMode(receipt);
     if (inGroup(ModelGroup::ZplReceiptModels, model.basName))
-        return printWithPaperMode(text, codePage, model);
-    const ReceiptPlan plan = receiptPlan(model);
+        return printWithPaperMode(receipt);
+    const ReceiptPlan plan = askedPlan(receiptPlan(model), receipt.request.prompts);
     const bool sequoiaUtf8 = codePage.utf8 && CapabilityHolds(QStringLiteral("Sequoia_PrintText"), model.basName);
     if (plan.type == ReceiptPrintType::Zpl && !sequoiaUtf8 && inGroup(ModelGroup::ZplExceptionModels, model.basName))
         return printExceptionModel(text, codePage);
     if (plan.type == ReceiptPrintType::Zpl && sequoiaUtf8 && !writeBytes(VietModeLine()))
         return written(false);
-    if (!sendReceiptJob(model, ReceiptJobText(plan.type, text, sequoiaUtf8), codePage))
+    if (!sendReceiptJob(model, ReceiptJobText(plan.type, text, sequoiaUtf8, receipt.cpcl), codePage))
         return written(false, plan.paperModeUnread);
     feedAfterJob(plan.paper);
     return written(true, plan.paperModeUnread);
 }
 
+// The word the receipt window's printer object is created with: the model's fixed word, else
+// the bound printer's library word.
+QString receiptModelWord(const BoundModel &model)
+{
+    const QString fixed = ReceiptFixedModelWord(model.basName);
+    if (!fixed.isEmpty())
+        return fixed;
+    const TDevBasePrt *bound = TrelVar && TrelVar->CurPrt ? TrelVar->CurPrt->basePrt() : nullptr;
+    return bound && !bound->libModelName.isEmpty() ? bound->libModelName : model.basName;
+}
+
 } // namespace
+
+CpclReceiptLayout CpclReceiptLayoutFor(const QString &basName, const QString &height, const QString &rowHeight)
+{
+    const auto number = [](const QString &text, int fallback) {
+        bool ok = false;
+        const int value = text.trimmed().toInt(&ok);
+        return ok ? value : fallback;
+    };
+    const CpclReceiptOptions options = CpclReceiptOptionsFor(basName);
+    CpclReceiptLayout layout;
+    if (options.printableHeight)
+        layout.heightDots = number(height, CpclReceiptFallbackHeight);
+    if (options.lineByLine)
+        layout.rowStep = options.rowHeight ? number(rowHeight, CpclReceiptFallbackRowStep) : CpclReceiptFallbackRowStep;
+    return layout;
+}
 
 LabelSizeLimits LabelSizeLimitsFor(PrintTextWindowKind window, const QString &basName)
 {
@@ -288,7 +345,14 @@ PrintTextResult PrintReceiptText(const PrintTextRequest &request)
 {
     if (request.text.trimmed().isEmpty() && !IsDebugMode())
         return emptyText();
-    return onOpenPort([&request] { return printReceipt(request.text, request.textCodePage()); });
+    QString word = receiptModelWord(BoundModel{});
+    if (IsDebugMode() && request.prompts.modelWord)
+        word = request.prompts.modelWord(word);
+    // The window's own object; when it ends the bound printer's object is the library's again.
+    const OwnedPrinterObject printer(PrtLib_Selected(), word);
+    if (printer.status() != LibOk)
+        return {PrintTextResult::Kind::CreateFailed, printer.status(), false};
+    return onOpenPort([&request] { return printReceipt(ReceiptJob{request}); });
 }
 
 PrintTextResult PrintTextFor(PrintTextWindowKind window, const PrintTextRequest &request)

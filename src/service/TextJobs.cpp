@@ -128,7 +128,7 @@ TextJobWrites CpclLabelJob(const QStringList &lines, const LabelSize &size, bool
     return writes;
 }
 
-QString ReceiptJobText(ReceiptPrintType type, const QString &text, bool utf8Zpl)
+QString ReceiptJobText(ReceiptPrintType type, const QString &text, bool utf8Zpl, const CpclReceiptLayout &cpcl)
 {
     const QStringList lines = PrintTextLines(text);
     QString job;
@@ -157,15 +157,22 @@ QString ReceiptJobText(ReceiptPrintType type, const QString &text, bool utf8Zpl)
     case ReceiptPrintType::PlainLf:
         return lines.join(CrLf) + QLatin1Char('\n');
     case ReceiptPrintType::CpclReceipt:
-        return CpclReceiptJobText(text);
+        return CpclReceiptJobText(text, cpcl);
     }
     return {};
 }
 
-QString CpclReceiptJobText(const QString &text)
+QString CpclReceiptJobText(const QString &text, const CpclReceiptLayout &layout)
 {
-    return QStringLiteral("! 0 200 200 80 1\r\n") + cpclText(78, 40, PrintTextLines(text).join(CrLf)) +
-           QStringLiteral("PRINT\r\n");
+    constexpr int X = 78;
+    constexpr int FirstY = 40;
+    const QStringList lines = PrintTextLines(text);
+    QString job = QStringLiteral("! 0 200 200 %1 1\r\n").arg(layout.heightDots);
+    if (!layout.rowStep)
+        job += cpclText(X, FirstY, lines.join(CrLf));
+    for (qsizetype i = 0; layout.rowStep && i < lines.size(); ++i)
+        job += cpclText(X, FirstY + *layout.rowStep * int(i), lines[i]);
+    return job + QStringLiteral("PRINT\r\n");
 }
 
 QString ZplReceiptListJobText(const QString &text, bool cyrillic)

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // The typed text as lines: CR LF becomes LF, then split at LF; a text ending in a line break
 // keeps its empty last line.
@@ -56,11 +57,19 @@ enum class ReceiptPrintType {
     CpclReceipt = 6, // the CPCL receipt job
 };
 
+// The CPCL receipt job's layout: the header's printable height in dots, and either the whole
+// text in one TEXT line or one TEXT line per typed line, rowStep dots apart.
+struct CpclReceiptLayout {
+    int heightDots = 80;
+    std::optional<int> rowStep;
+};
+
 // The job text of a print type (not yet converted; the Zpl UTF-8 form's viet_mode line is
 // not part of it). utf8Zpl selects the ^CI32 form of type 3.
-QString ReceiptJobText(ReceiptPrintType type, const QString &text, bool utf8Zpl);
-// The CPCL receipt job: "! 0 200 200 80 1", the whole text in one TEXT line at 78,40, PRINT.
-QString CpclReceiptJobText(const QString &text);
+QString ReceiptJobText(ReceiptPrintType type, const QString &text, bool utf8Zpl, const CpclReceiptLayout &cpcl = {});
+// The CPCL receipt job: "! 0 200 200 <height> 1", the text at 78,40 (in one TEXT line or line
+// by line), PRINT.
+QString CpclReceiptJobText(const QString &text, const CpclReceiptLayout &layout = {});
 // The two ZPL jobs of the ZPL receipt list (paper mode 0): cyrillic gives the ^CI28 UTF-8 form.
 QString ZplReceiptListJobText(const QString &text, bool cyrillic);
 // The blank CPCL label fed after a label-paper receipt job.

@@ -8,6 +8,7 @@
 #include "lang/Catalogue.h"
 #include "lang/LangText.h"
 #include "lib/SimPrinter.h"
+#include "protocol/KeyFrames.h"
 #include "support/RealPrinterLibraries.h"
 #include "support/RecordingMessages.h"
 #include "support/ServedPrinter.h"
@@ -359,6 +360,26 @@ TEST_F(ServiceWindows, LabelTextWindowKeepsItsSizesAndPrintsTheTypedLines)
                            "TEXT 10,64,\"0\",0,1,1,\"C\xE9\"\r\nPRINT 1\r\n";
     EXPECT_EQ(ReceivedBy(*printer, job.size()), job);
     EXPECT_EQ(messages->texts(MessageKind::Error).size(), 1);
+}
+
+TEST_F(ServiceWindows, ReceiptTextWindowOffersTheCpclChoicesOfItsModel)
+{
+    serve("Oak100");
+    EXPECT_EQ(T_frmPrintText().findChild<QComboBox *>("cmbPrintableHeight"), nullptr);
+
+    serve("Jacaranda"); // paper mode 1: the CPCL receipt job at the chosen height and row height
+    printer->setKey(1, 0x00CE, QByteArray(1, '\1'));
+    T_frmPrintText window;
+    auto *height = child<QComboBox>(window, "cmbPrintableHeight");
+    EXPECT_EQ(height->currentText(), "160");
+    height->setCurrentText("80");
+    child<QComboBox>(window, "cmbRowHeight")->setCurrentText("45");
+    child<QTextEdit>(window, "txtPrintText")->setPlainText("AB\nCD");
+    child<QPushButton>(window, "btnPrint")->click();
+    const QByteArray expected = BuildGetKeyFrame(1, 0x00CE, 1) +
+                                "! 0 200 200 80 1\r\nTEXT 5 0 78 40 AB\r\nTEXT 5 0 78 85 CD\r\nPRINT\r\n\r\n\r\n\r\n";
+    EXPECT_EQ(ReceivedBy(*printer, expected.size()), expected);
+    EXPECT_TRUE(messages->texts(MessageKind::Error).isEmpty());
 }
 
 TEST_F(ServiceWindows, DiscoveryListsEveryPrinterAndHandsOnTheChosenAddress)

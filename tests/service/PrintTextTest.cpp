@@ -3,6 +3,7 @@
 #include "comm/mdlPrinterLib.h"
 #include "core/mdlGlobal.h"
 #include "lib/SimPrinter.h"
+#include "protocol/KeyFrames.h"
 #include "service/PrintText.h"
 #include "support/RealPrinterLibraries.h"
 #include "support/RecordingMessages.h"
@@ -101,6 +102,30 @@ TEST(TextJobs, ReceiptPrintTypes)
               QStringLiteral("^XA\r\n^LL154\r\n^LH0,0\r\n^FO80,15^CI14^A@N,24,24,E:SIMSUN.TTF^FDA^FS\r\n^XZ\r\n"));
 }
 
+TEST(TextJobs, CpclReceiptLayouts)
+{
+    const QString text = QStringLiteral("AB\nCD");
+    const struct {
+        const char *model;
+        const char *height;
+        const char *rowHeight;
+        QString job;
+    } cases[] = {
+        {"Oak100", "160", "40", "! 0 200 200 80 1\r\nTEXT 5 0 78 40 AB\r\nCD\r\nPRINT\r\n"},
+        {"Catalpa", "160", "40", "! 0 200 200 160 1\r\nTEXT 5 0 78 40 AB\r\nCD\r\nPRINT\r\n"},
+        {"Catalpa", "high", "40", "! 0 200 200 80 1\r\nTEXT 5 0 78 40 AB\r\nCD\r\nPRINT\r\n"},
+        {"Garnet", "160", "40", "! 0 200 200 80 1\r\nTEXT 5 0 78 40 AB\r\nTEXT 5 0 78 70 CD\r\nPRINT\r\n"},
+        {"Jacaranda", "160", "40", "! 0 200 200 160 1\r\nTEXT 5 0 78 40 AB\r\nTEXT 5 0 78 80 CD\r\nPRINT\r\n"},
+        {"Jacaranda", "", "4.5", "! 0 200 200 80 1\r\nTEXT 5 0 78 40 AB\r\nTEXT 5 0 78 70 CD\r\nPRINT\r\n"},
+    };
+    for (const auto &c : cases) {
+        const CpclReceiptLayout layout = CpclReceiptLayoutFor(QLatin1String(c.model), QLatin1String(c.height),
+                                                              QLatin1String(c.rowHeight));
+        EXPECT_EQ(ReceiptJobText(ReceiptPrintType::CpclReceipt, text, false, layout), c.job)
+            << c.model << ' ' << c.height << ' ' << c.rowHeight;
+    }
+}
+
 TEST(TextJobs, SizeFieldsClampOnLeaving)
 {
     const struct {
@@ -157,6 +182,53 @@ TEST_F(PrintTextExchange, ReceiptWindowJobsByProtocol)
     serve("Rowan80", 1); // a TSPL printer gets the text and LF; this model ESC S first
     ASSERT_EQ(PrintReceiptText({QStringLiteral("Hi")}).kind, PrintTextResult::Kind::Printed);
     EXPECT_EQ(ReceivedBy(*printer, 5), QByteArray("\x1BSHi\n"));
+}
+
+TEST_F(PrintTextExchange, ReceiptModelsReadTheirModeAndPrintTheirCpclLayout)
+{
+    const QByteArray lines = "TEXT 5 0 78 40 AB\r\nTEXT 5 0 78 70 CD\r\nPRINT\r\n\r\n\r\n\r\n";
+    serve("Banyan", 0); // the print mode first: 0 is the CPCL receipt job, line by line at 160 dots
+    printer->setKey(NormalMode, 0x0138, QByteArray(1, '\0'));
+    ASSERT_EQ(PrintReceiptText({QStringLiteral("AB\nCD")}).kind, PrintTextResult::Kind::Printed);
+    QByteArray expected = BuildGetKeyFrame(uint8_t(NormalMode), 0x0138, 1) + "! 0 200 200 160 1\r\n" + lines;
+    EXPECT_EQ(ReceivedBy(*printer, expected.size()), expected);
+
+    serve("Garnet", 0); // the paper mode first: 1 is the CPCL receipt job, line by line at 80 dots
+    printer->setKey(1, 0x00CE, QByteArray(1, '\1'));
+    ASSERT_EQ(PrintReceiptText({QStringLiteral("AB\nCD")}).kind, PrintTextResult::Kind::Printed);
+    expected = BuildGetKeyFrame(1, 0x00CE, 1) + "! 0 200 200 80 1\r\n" + lines;
+    EXPECT_EQ(ReceivedBy(*printer, expected.size()), expected);
+
+    printer->clearReceived(); // a printer whose mode cannot be read gets nothing to print
+    printer->setFault(sim::Fault::NoReply);
+    EXPECT_EQ(PrintReceiptText({QStringLiteral("AB")}).kind, PrintTextResult::Kind::ReadFailed);
+    EXPECT_EQ(ReceivedBy(*printer, expected.size()), BuildGetKeyFrame(1, 0x00CE, 1));
+}
+
+TEST_F(PrintTextExchange, DeveloperChoosesTheModelWordAndThePrintType)
+{
+    const bool savedDebug = DebugMode;
+    DebugMode = true;
+    QStringList asked;
+    PrintTextRequest request{QStringLiteral("AB\nCD")};
+    request.prompts.modelWord = [&asked](const QString &word) {
+        asked << word;
+        return word;
+    };
+    request.prompts.printType = [&asked](int type) {
+        asked << QString::number(type);
+        return int(ReceiptPrintType::PlainCrLf);
+    };
+    serve("Quince", 5); // a fixed-word model; EPL would be type 4, the developer takes 2
+    ASSERT_EQ(PrintReceiptText(request).kind, PrintTextResult::Kind::Printed);
+    EXPECT_EQ(ReceivedBy(*printer, 6), QByteArray("AB\r\nCD\r\n"));
+    serve("Oak100", 5); // the bound printer's own word; 9 is no type, so EPL stays
+    request.prompts.printType = [](int) { return 9; };
+    ASSERT_EQ(PrintReceiptText(request).kind, PrintTextResult::Kind::Printed);
+    const QByteArray epl = "N\r\nA10,10,0,1,2,2,N,\"AB\"\r\nA64,10,0,1,2,2,N,\"CD\"\r\nP1\r\n";
+    EXPECT_EQ(ReceivedBy(*printer, epl.size()), epl);
+    DebugMode = savedDebug;
+    EXPECT_EQ(asked, QStringList({"Rowan58", "4", "Oak100"}));
 }
 
 TEST_F(PrintTextExchange, TheZplExceptionModelAsksForItsLanguageFirst)

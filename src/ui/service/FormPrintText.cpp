@@ -2,6 +2,7 @@
 
 #include "caps/Capabilities.h"
 #include "caps/ModelList.h"
+#include "caps/ReceiptModelData.h"
 #include "core/Messages.h"
 #include "core/mdlGlobal.h"
 #include "lang/Catalogue.h"
@@ -13,6 +14,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -42,6 +44,37 @@ void clampOnLeaving(QLineEdit *field, int minimum, int maximum)
                      [field, minimum, maximum] { field->setText(ClampSizeField(field->text(), minimum, maximum)); });
 }
 
+// An editable drop-down of the receipt window's CPCL choices, with its label beside it.
+QComboBox *cpclChoice(const char *name, const QStringList &items, const QString &current, QWidget *parent)
+{
+    auto *combo = new QComboBox(parent);
+    combo->setObjectName(QLatin1String(name));
+    combo->setEditable(true);
+    combo->addItems(items);
+    combo->setCurrentText(current);
+    return combo;
+}
+
+// The developer's prompts of the receipt window: the printer object's model word and the
+// print type, each shown with the chosen value; Cancel keeps it.
+ReceiptDeveloperPrompts developerPrompts(QWidget *parent)
+{
+    ReceiptDeveloperPrompts prompts;
+    prompts.modelWord = [parent](const QString &word) {
+        bool ok = false;
+        const QString typed = QInputDialog::getText(parent, QStringLiteral("Test"), QStringLiteral("set PrinterModel"),
+                                                    QLineEdit::Normal, word, &ok);
+        return ok ? typed : word;
+    };
+    prompts.printType = [parent](int type) {
+        bool ok = false;
+        const int typed = QInputDialog::getInt(parent, QStringLiteral("Test"), QStringLiteral("PrintTextType"), type,
+                                               int(ReceiptPrintType::ZplLarge), int(ReceiptPrintType::CpclReceipt), 1, &ok);
+        return ok ? typed : type;
+    };
+    return prompts;
+}
+
 } // namespace
 
 PrintTextDialog::PrintTextDialog(PrintTextWindowKind kind, const QString &className, QWidget *parent)
@@ -63,6 +96,8 @@ PrintTextDialog::PrintTextDialog(PrintTextWindowKind kind, const QString &classN
     buildLanguageGroup(layout, 2);
     if (kind_ != PrintTextWindowKind::Receipt)
         buildSizeFields(layout, 3);
+    else
+        buildCpclReceiptChoices(layout, 3);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(btnPrint_);
@@ -116,6 +151,22 @@ void PrintTextDialog::buildSizeFields(QGridLayout *layout, int row)
     }
 }
 
+void PrintTextDialog::buildCpclReceiptChoices(QGridLayout *layout, int row)
+{
+    const CpclReceiptOptions options = CpclReceiptOptionsFor(BoundBaseModelName());
+    if (options.printableHeight) {
+        cmbPrintableHeight_ = cpclChoice("cmbPrintableHeight", {QStringLiteral("80"), QStringLiteral("160")},
+                                         QStringLiteral("160"), this);
+        layout->addWidget(new QLabel(text("FormPrintText_lblPrintableHeight"), this), row, 0);
+        layout->addWidget(cmbPrintableHeight_, row, 1);
+    }
+    if (options.rowHeight) {
+        cmbRowHeight_ = cpclChoice("cmbRowHeight", {QStringLiteral("30")}, QStringLiteral("30"), this);
+        layout->addWidget(new QLabel(text("FormPrintText_lblRowHeight"), this), row + 1, 0);
+        layout->addWidget(cmbRowHeight_, row + 1, 1);
+    }
+}
+
 void PrintTextDialog::chkLanguageToggled(bool checked)
 {
     cmbLanguage_->setEnabled(checked);
@@ -123,7 +174,7 @@ void PrintTextDialog::chkLanguageToggled(bool checked)
         cmbLanguage_->setCurrentIndex(0);
 }
 
-PrintTextRequest PrintTextDialog::request() const
+PrintTextRequest PrintTextDialog::request()
 {
     PrintTextRequest request;
     request.text = txtPrintText_->toPlainText();
@@ -131,6 +182,12 @@ PrintTextRequest PrintTextDialog::request() const
         request.codePage = cmbLanguage_->currentData().toInt();
     if (txtPrintableWidth_)
         request.size = {txtPrintableWidth_->text(), txtPrintableHeight_->text()};
+    if (cmbPrintableHeight_)
+        request.receiptHeight = cmbPrintableHeight_->currentText();
+    if (cmbRowHeight_)
+        request.receiptRowHeight = cmbRowHeight_->currentText();
+    if (kind_ == PrintTextWindowKind::Receipt)
+        request.prompts = developerPrompts(this);
     return request;
 }
 
@@ -145,6 +202,9 @@ void PrintTextDialog::btnPrintClick()
     switch (result.kind) {
     case Kind::EmptyText:
         ShowError(text("_Err_ImportNull"));
+        break;
+    case Kind::CreateFailed:
+        ShowError(text("_Err_CreatePrinter") + QLatin1Char(':') + QString::number(result.openStatus));
         break;
     case Kind::OpenFailed:
         ShowError(text("_Err_OpenPort") + QLatin1Char(':') + QString::number(result.openStatus));

@@ -20,9 +20,10 @@ public:
 private:
     void buildLanguageGroup(class QGridLayout *layout, int row);
     void buildSizeFields(class QGridLayout *layout, int row);
+    void buildCpclReceiptChoices(class QGridLayout *layout, int row);
     void chkLanguageToggled(bool checked);
     void btnPrintClick();
-    PrintTextRequest request() const;
+    PrintTextRequest request();
 
     PrintTextWindowKind kind_;
     LabelSizeLimits limits_;
@@ -31,6 +32,8 @@ private:
     QComboBox *cmbLanguage_;
     QLineEdit *txtPrintableWidth_ = nullptr;
     QLineEdit *txtPrintableHeight_ = nullptr;
+    QComboBox *cmbPrintableHeight_ = nullptr; // receipt window, CPCL receipt models
+    QComboBox *cmbRowHeight_ = nullptr;
     QPushButton *btnPrint_;
     QPushButton *btnClose_;
 };
