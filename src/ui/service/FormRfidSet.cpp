@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -95,6 +96,10 @@ TfrmRfidSet::TfrmRfidSet(QWidget *parent)
     layout->addWidget(btnClose_, 7, 2);
     layout->addWidget(mmoInfo_, 8, 0, 1, 3);
     ApplyLangFont(this);
+    // The hint is all the empty version field says, so the field is as wide as the hint.
+    const QFontMetrics metrics(edtRfidVersion_->font());
+    edtRfidVersion_->setMinimumWidth(metrics.horizontalAdvance(edtRfidVersion_->placeholderText()) +
+                                     2 * metrics.averageCharWidth());
     connect(edtRfidW_, &QLineEdit::textChanged, this, &TfrmRfidSet::updateInputLength);
     connect(btnRfidR_, &QPushButton::clicked, this, &TfrmRfidSet::btnRfidRClick);
     connect(btnRfidW_, &QPushButton::clicked, this, &TfrmRfidSet::btnRfidWClick);

@@ -5,6 +5,8 @@
 #include "core/mdlGlobal.h"
 #include "lang/LangText.h"
 #include "transfer/ByteHex.h"
+#include "ui/common/LangFont.h"
+#include "ui/common/ReportList.h"
 #include "ui/main/WindowRegistry.h"
 #include <QCloseEvent>
 #include <QFileDialog>
@@ -21,6 +23,7 @@ namespace {
 constexpr int kPollMs = 20;
 constexpr int kAfterScanMs = 500;
 enum Column { NameColumn, AddressColumn, StatusColumn, ProgressColumn };
+const QString kWidestAddress = QStringLiteral("255.255.255.255");
 
 QString Text(const char *key)
 {
@@ -75,6 +78,10 @@ TForm11::TForm11(QWidget *parent)
     grid->addWidget(lblPrinterFailList, 4, 0, 1, 3);
     grid->addWidget(listFailPort_, 5, 0, 1, 3);
     grid->addWidget(btnClose, 6, 2);
+    ApplyLangFont(this);
+    const QHash<int, QString> addressSample{{AddressColumn, kWidestAddress}};
+    FitReportColumns(lvPortList_, addressSample);
+    FitReportColumns(listFailPort_, addressSample);
     connect(btnFW_, &QPushButton::clicked, this, &TForm11::btnFWClick);
     connect(Button2, &QPushButton::clicked, this, &TForm11::Button2Click);
     // A name typed into the box counts as chosen once the box is left.

@@ -7,6 +7,8 @@
 #include "lang/LangText.h"
 #include "session/TrelVar.h"
 #include "transfer/ByteHex.h"
+#include "ui/common/LangFont.h"
+#include "ui/common/ReportList.h"
 #include "ui/main/WindowRegistry.h"
 #include <QCloseEvent>
 #include <QComboBox>
@@ -79,6 +81,7 @@ TfrmDownFirmwareSelType::TfrmDownFirmwareSelType(QWidget *parent)
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     cmbType_->setCurrentIndex(-1);
     cmbType_->setEditText({});
+    ApplyLangFont(this);
 }
 
 void TfrmDownFirmwareSelType::preselect(const QString &code, bool lock)
@@ -250,6 +253,7 @@ TfrmDFU_Hazel::TfrmDFU_Hazel(QWidget *parent)
 {
     auto *grid = new QGridLayout(this);
     addButtons(grid, addFileRow(grid, QStringLiteral("FormDFU_Hazel_lblSelectFile")));
+    ApplyLangFont(this);
 }
 
 void TfrmDFU_Hazel::downloadClicked()
@@ -296,6 +300,8 @@ TfrmGDL::TfrmGDL(QWidget *parent)
                                  Text("FormGDL_lvDetails_Col3"), Text("FormGDL_lvDetails_Col4")});
     grid->addWidget(lvDetails_, row++, 0, 1, 3);
     addButtons(grid, row);
+    ApplyLangFont(this);
+    FitReportColumns(lvDetails_);
 }
 
 void TfrmGDL::fileChosen()
