@@ -43,7 +43,6 @@ DownloadWindow::~DownloadWindow()
 void DownloadWindow::buildCommon(QGridLayout *grid, int row, const QString &filter, bool storage)
 {
     filter_ = filter;
-    auto *lblFile = new QLabel(Text("FormDLFile_lblFile"), this);
     edtFile = new QLineEdit(this);
     edtFile->setObjectName("edtFile");
     auto *btnOpenFile = new QPushButton(QStringLiteral("..."), this);
@@ -53,8 +52,7 @@ void DownloadWindow::buildCommon(QGridLayout *grid, int row, const QString &filt
         if (!path.isEmpty() && acceptsFile(path))
             edtFile->setText(path);
     });
-    grid->addWidget(lblFile, row, 0);
-    grid->addWidget(edtFile, row, 1);
+    addLabelled(grid, row, "FormDLFile_lblFile", edtFile);
     grid->addWidget(btnOpenFile, row++, 2);
     if (storage) {
         cmbLakeBoart = new QComboBox(this);
@@ -65,8 +63,7 @@ void DownloadWindow::buildCommon(QGridLayout *grid, int row, const QString &filt
                     refreshSpace();
                     refreshLists();
                 }); });
-        grid->addWidget(new QLabel(Text("FormDLFile_lblLakeBoart"), this), row, 0);
-        grid->addWidget(cmbLakeBoart, row++, 1);
+        addLabelled(grid, row++, "FormDLFile_lblLakeBoart", cmbLakeBoart);
     }
     pbDownload = new QProgressBar(this);
     pbDownload->setObjectName("pbDownload");
@@ -314,6 +311,23 @@ std::optional<StoredFile> DownloadWindow::selectedFile(QTreeWidget *list) const
         return std::nullopt;
     }
     return filesOf(list).value(row);
+}
+
+QLabel *DownloadWindow::addLabelled(QGridLayout *grid, int row, const char *captionKey, QWidget *control, int span)
+{
+    auto *label = new QLabel(Text(captionKey), this);
+    label->setBuddy(control);
+    grid->addWidget(label, row, 0);
+    grid->addWidget(control, row, 1, 1, span);
+    return label;
+}
+
+void DownloadWindow::showWithLabel(QWidget *control, bool visible)
+{
+    control->setVisible(visible);
+    for (QLabel *label : findChildren<QLabel *>())
+        if (label->buddy() == control)
+            label->setVisible(visible);
 }
 
 QPushButton *DownloadWindow::makeButton(const QString &objectName, const char *captionKey,

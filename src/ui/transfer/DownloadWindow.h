@@ -55,6 +55,11 @@ protected:
     QList<StoredFile> filesOf(QTreeWidget *list) const;
     // The selected row; nothing, after the "msgsi" box, when none is selected.
     std::optional<StoredFile> selectedFile(QTreeWidget *list) const;
+    // The caption's label in column 0 and its control beside it, across span columns; the
+    // label names the control as its buddy.
+    QLabel *addLabelled(QGridLayout *grid, int row, const char *captionKey, QWidget *control, int span = 1);
+    // Shows or hides the control and the labels naming it.
+    void showWithLabel(QWidget *control, bool visible);
     // A button that runs the action with the port open.
     QPushButton *makeButton(const QString &objectName, const char *captionKey, const std::function<void()> &action);
     QString filePath() const;

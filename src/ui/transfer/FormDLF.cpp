@@ -44,10 +44,9 @@ TfrmDLF::TfrmDLF(QWidget *parent) : DownloadWindow(QStringLiteral("TfrmDLF"), QS
     edtFontId = new QLineEdit(QStringLiteral("51"), this);
     edtFontId->setObjectName("edtFontId");
     edtFontId->setMaxLength(2);
-    grid->addWidget(edtFontId, 10, 0);
+    addLabelled(grid, 10, "FormDLF_lblFontId", edtFontId);
     lvFont = makeFileList("lvFont");
-    grid->addWidget(new QLabel(Text("FormDLF_lblFonts"), this), 11, 0);
-    grid->addWidget(lvFont, 11, 1, 1, 2);
+    addLabelled(grid, 11, "FormDLF_lblFonts", lvFont, 2);
     grid->addWidget(makeButton("btnDelFont", "FormDLFile_btnDelete",
                                [this] {
                                    if (const std::optional<StoredFile> file = selectedFile(lvFont)) {
@@ -75,8 +74,7 @@ void TfrmDLF::buildSample(QGridLayout *grid, int row)
     edtSampleText->setObjectName("edtSampleText");
     edtSampleText->setMaxLength(kFontSampleMaxLength);
     btnPrintText = makeButton("btnPrintText", "FormDLF_btnPrintText", [this] { printSample(); });
-    grid->addWidget(new QLabel(Text("FormDLF_lblSample"), this), row, 0);
-    grid->addWidget(edtSampleText, row, 1);
+    addLabelled(grid, row, "FormDLF_lblSample", edtSampleText);
     grid->addWidget(btnPrintText, row++, 2);
     chkEncoding = new QCheckBox(Text("FormDLF_chkEncoding"), this);
     chkEncoding->setObjectName("chkEncoding");
@@ -92,7 +90,9 @@ void TfrmDLF::buildSample(QGridLayout *grid, int row)
                                     std::tuple{&edtPaperY, "edtPaperY", "FormDLFile_lblPrintY"}}) {
         *box = new QSpinBox(this);
         (*box)->setObjectName(QString::fromLatin1(name));
-        sizes->addWidget(new QLabel(Text(label), this), cell / 2, (cell % 2) * 2);
+        auto *caption = new QLabel(Text(label), this);
+        caption->setBuddy(*box);
+        sizes->addWidget(caption, cell / 2, (cell % 2) * 2);
         sizes->addWidget(*box, cell / 2, (cell % 2) * 2 + 1);
         ++cell;
     }
@@ -119,7 +119,7 @@ void TfrmDLF::fitSampleToPrinter()
     for (QSpinBox *offset : {edtPaperX, edtPaperY}) {
         offset->setRange(1, 9999);
         offset->setValue(20);
-        offset->setVisible(dplMode);
+        showWithLabel(offset, dplMode);
     }
     if (dplMode) {
         edtPaperWidth->setValue(20);
@@ -193,8 +193,7 @@ TfrmDLUF::TfrmDLUF(QWidget *parent)
     cmbEncoding = new QComboBox(this);
     cmbEncoding->setObjectName("cmbEncoding");
     cmbEncoding->addItems({"GBK", "BIG5", "JIS", "EUC", "ASCII"});
-    grid->addWidget(new QLabel(Text("FormDownloadFont_lblEncoding"), this), 0, 0);
-    grid->addWidget(cmbEncoding, 0, 1);
+    addLabelled(grid, 0, "FormDownloadFont_lblEncoding", cmbEncoding);
     buildCommon(grid, 1, QString(), false);
 }
 

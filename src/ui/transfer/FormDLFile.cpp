@@ -41,16 +41,13 @@ TfrmDLFile::TfrmDLFile(QWidget *parent, bool reduced)
     cmbScale = new QComboBox(this);
     cmbScale->setObjectName("cmbScale");
     cmbScale->addItems(kScales);
-    grid->addWidget(new QLabel(Text("FormDLFile_lblFileType"), this), 0, 0);
-    grid->addWidget(cmbFileType, 0, 1);
-    grid->addWidget(new QLabel(Text("FormDLFile_lblCommandSet"), this), 1, 0);
-    grid->addWidget(cmbCommandSet, 1, 1);
-    grid->addWidget(new QLabel(Text("FormDLFile_lblScale"), this), 2, 0);
-    grid->addWidget(cmbScale, 2, 1);
+    addLabelled(grid, 0, "FormDLFile_lblFileType", cmbFileType);
+    addLabelled(grid, 1, "FormDLFile_lblCommandSet", cmbCommandSet);
+    addLabelled(grid, 2, "FormDLFile_lblScale", cmbScale);
     const auto kindChanged = [this] {
         edtFile->clear();
-        cmbCommandSet->setVisible(kind() != DownloadKind::Picture);
-        cmbScale->setVisible(kind() == DownloadKind::Picture);
+        showWithLabel(cmbCommandSet, kind() != DownloadKind::Picture);
+        showWithLabel(cmbScale, kind() == DownloadKind::Picture);
         setFilter(kind() != DownloadKind::Picture ? QStringLiteral("*.prn")
                   : reduced_                      ? QStringLiteral("*.bmp")
                                                   : QStringLiteral("*.bmp *.jpg *.gif *.png"));
@@ -72,8 +69,7 @@ int TfrmDLFile::buildPrintFields(QGridLayout *grid, int row)
         edtPicStartPos = new QSpinBox(this);
         edtPicStartPos->setObjectName("edtPicStartPos");
         edtPicStartPos->setRange(0, 9999);
-        grid->addWidget(new QLabel(Text("FormDLFile_lblPicStartPos"), this), row, 0);
-        grid->addWidget(edtPicStartPos, row, 1);
+        addLabelled(grid, row, "FormDLFile_lblPicStartPos", edtPicStartPos);
         return row + 1;
     }
     gbPrintArea = new QWidget(this);
@@ -103,7 +99,9 @@ int TfrmDLFile::buildPrintFields(QGridLayout *grid, int row)
         box->setRange(field.minimum, field.maximum);
         box->setValue(field.value);
         *field.box = box;
-        fields->addWidget(new QLabel(Text(field.label), gbPrintArea), cell / 2, (cell % 2) * 2);
+        auto *label = new QLabel(Text(field.label), gbPrintArea);
+        label->setBuddy(box);
+        fields->addWidget(label, cell / 2, (cell % 2) * 2);
         fields->addWidget(box, cell / 2, (cell % 2) * 2 + 1);
         ++cell;
     }
@@ -216,9 +214,7 @@ void TfrmDLFile::buildLists(QGridLayout *grid, int row)
     const bool templates = printer.basName == heron || (printer.basName.isEmpty() && printer.defName == heron);
     for (const Panel &panel : panels) {
         const bool enabled = panel.list == lvPicture || templates;
-        auto *label = new QLabel(Text(panel.label), this);
-        grid->addWidget(label, row, 0);
-        grid->addWidget(panel.list, row, 1, 1, 2);
+        QLabel *label = addLabelled(grid, row, panel.label, panel.list, 3);
         for (int i = 0; i < panel.buttons.size(); ++i)
             grid->addWidget(panel.buttons[i], row + 1, i);
         for (QWidget *widget : QList<QWidget *>{label} + QList<QWidget *>(panel.buttons.begin(), panel.buttons.end()))
