@@ -250,6 +250,32 @@ TEST_F(DownloadWindowTest, APrinterLostMidTransferEndsWithTheMessageAndAClosedPo
     EXPECT_EQ(printer.storedFile("fonts", "E_font.ttf"), font);
 }
 
+// A file chosen and then removed before the download: the window says so, announces nothing,
+// closes the port and offers the download again.
+TEST_F(DownloadWindowTest, AFileGoneBeforeTheDownloadIsNamedAndNothingIsSent)
+{
+    const std::function<std::unique_ptr<DownloadWindow>()> windows[] = {
+        [] { return std::make_unique<TfrmDLFile>(nullptr); },
+        [] { return std::make_unique<TfrmDLF>(nullptr); },
+        [] { return std::make_unique<TfrmDLUF>(nullptr); },
+    };
+    for (const auto &open : windows) {
+        const std::unique_ptr<DownloadWindow> window = open();
+        SCOPED_TRACE(window->objectName().toStdString());
+        const QString path = userFile("gone.bmp", "BM");
+        child<QLineEdit>(*window, "edtFile")->setText(path);
+        ASSERT_TRUE(QFile::remove(path));
+        messages->clear();
+        printer.clearActions();
+        auto *download = child<QPushButton>(*window, "btnDownload");
+        download->click();
+        EXPECT_EQ(messages->texts(), QStringList{"NoFile"});
+        EXPECT_EQ(download->text(), "DL");
+        EXPECT_TRUE(printer.actions().isEmpty()) << printer.actions().join(u',').toStdString();
+        EXPECT_TRUE(WaitFor([&] { return !printer.clientConnected(); }, 3000));
+    }
+}
+
 TEST_F(DownloadWindowTest, UserFontWindowSendsItsCharacterSet)
 {
     const QByteArray font = PatternBytes(1500);
