@@ -1,6 +1,7 @@
-// trel firmware discover and trel firmware batch: the batch window's scan and update from the command
-// line, with a line per printer as its state changes and a final table.
+// trel firmware batch: the batch window's scan and update from the command line, with a line
+// per printer as its state changes and a final table.
 #include "cli/CliCommand.h"
+#include "cli/CliDiscovery.h"
 #include "cli/CliSignals.h"
 #include "comm/BroadcastDiscovery.h"
 #include "core/Pause.h"
@@ -15,54 +16,16 @@ namespace {
 
 constexpr int kRefreshMs = 100;
 
-struct DiscoveryArgs {
-    std::string broadcast;
-    int timeoutMs = 1000;
-};
-
-void AddDiscoveryOptions(CLI::App &command, DiscoveryArgs &args)
-{
-    command.add_option("--broadcast", args.broadcast,
-                       "ADDR[:PORT] to send the discovery to (default: every attached network, port 8089)");
-    command.add_option("--timeout", args.timeoutMs, "receive time-out in ms; three in a row end the scan")
-        ->check(CLI::Range(10, 60000));
-}
-
-// The discovery options of the batch update's port; nothing (after a usage error) for a bad
-// --broadcast.
-std::optional<BroadcastDiscovery::Options> DiscoveryOptions(CliContext &ctx, const DiscoveryArgs &args)
-{
-    const BroadcastDiscovery::Settings settings = BroadcastDiscovery::CurrentSettings();
-    BroadcastDiscovery::Options options;
-    options.port = settings.batchUpdatePort;
-    options.broadcastAddress = settings.broadcastAddress;
-    options.receiveTimeoutMs = args.timeoutMs;
-    if (args.broadcast.empty())
-        return options;
-    const QStringList parts = ArgText(args.broadcast).split(QLatin1Char(':'));
-    bool portOk = parts.size() == 1;
-    if (parts.size() == 2) {
-        const int port = parts[1].toInt(&portOk);
-        portOk = portOk && port > 0 && port <= 65535;
-        options.port = quint16(port);
-    }
-    if (!portOk || parts[0].isEmpty()) {
-        CliUsageFailure(ctx.err, ctx.command, QStringLiteral("--broadcast wants ADDR or ADDR:PORT"));
-        return std::nullopt;
-    }
-    options.broadcastAddress = parts[0];
-    return options;
-}
-
 std::optional<std::vector<BatchPrinter>> Discover(CliContext &ctx, const DiscoveryArgs &args)
 {
-    const std::optional<BroadcastDiscovery::Options> options = DiscoveryOptions(ctx, args);
+    const std::optional<BroadcastDiscovery::Options> options =
+        DiscoveryOptions(ctx, args, &BroadcastDiscovery::Settings::batchUpdatePort);
     if (!options)
         return std::nullopt;
     QString error;
     std::vector<BatchPrinter> printers = DiscoverBatchPrinters(*options, &error);
     if (!error.isEmpty()) {
-        ctx.err << "discovery failed: " << error << Qt::endl;
+        DiscoveryFailure(ctx, error);
         return std::nullopt;
     }
     return printers;
@@ -71,29 +34,6 @@ std::optional<std::vector<BatchPrinter>> Discover(CliContext &ctx, const Discove
 void PrintJson(QTextStream &out, const QJsonArray &rows)
 {
     out << QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Indented));
-}
-
-CliAction DiscoverCommand(CLI::App &command)
-{
-    auto args = std::make_shared<DiscoveryArgs>();
-    auto json = std::make_shared<bool>(false);
-    AddDiscoveryOptions(command, *args);
-    command.add_flag("--json", *json, "a JSON array of {address, name}");
-    return [args, json](CliContext &ctx) -> int {
-        const std::optional<std::vector<BatchPrinter>> printers = Discover(ctx, *args);
-        if (!printers)
-            return CliIoFailed;
-        QJsonArray rows;
-        for (const BatchPrinter &printer : *printers) {
-            if (*json)
-                rows.append(QJsonObject{{"address", printer.address}, {"name", printer.name}});
-            else
-                ctx.out << printer.address << '\t' << printer.name << Qt::endl;
-        }
-        if (*json)
-            PrintJson(ctx.out, rows);
-        return CliOk;
-    };
 }
 
 struct BatchArgs {
@@ -154,7 +94,7 @@ CliAction BatchCommand(CLI::App &command)
     auto *discover = command.add_flag("--discover", args->discover, "update every printer that answers the discovery");
     auto *address = command.add_option("--address", args->addresses, "a printer's IPv4 address (repeatable)");
     discover->excludes(address);
-    AddDiscoveryOptions(command, args->discovery);
+    AddDiscoveryOptions(command, args->discovery, "8089");
     command.add_option("--parallel", args->parallel, "transfers at once (default: Option.ini [Firmware] BatchParallel, 32)")
         ->check(CLI::Range(1, 1024));
     command.add_option("--printer-port", args->printerPort, "the printers' raw TCP port")->check(CLI::Range(1, 65535));
@@ -198,9 +138,6 @@ CliAction BatchCommand(CLI::App &command)
     };
 }
 
-const CliRegistration discover{
-    {{"firmware", "discover"}, "network printers that answer the batch update's discovery", CliTarget::None,
-     DiscoverCommand}};
 const CliRegistration batch{
     {{"firmware", "batch"}, "send one update package to many network printers at once", CliTarget::None, BatchCommand}};
 

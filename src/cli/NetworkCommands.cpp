@@ -1,6 +1,7 @@
-// trel net show|set (the Ethernet dialog), trel discover --printer-discovery (the discovery
-// dialog's broadcast) and trel rfid ... (the RFID dialog).
+// trel net show|set (the Ethernet dialog), trel discover (the batch update's discovery, or with
+// --printer-discovery the read-IP dialog's) and trel rfid ... (the RFID dialog).
 #include "cli/CliCommand.h"
+#include "cli/CliDiscovery.h"
 #include "cli/ModelCommands.h"
 #include "comm/BroadcastDiscovery.h"
 #include "comm/mdlPrinterLib.h"
@@ -9,6 +10,10 @@
 #include "lang/LangText.h"
 #include "service/EthernetSettings.h"
 #include "service/RfidSettings.h"
+#include "transfer/BatchUpdate.h"
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 namespace {
 
@@ -85,45 +90,61 @@ CliAction NetSet(CLI::App &command)
 
 // ---- discover ----
 
+void PrintPrinter(CliContext &ctx, const BroadcastDiscovery::Printer &printer, QJsonArray *json)
+{
+    if (json)
+        json->append(QJsonObject{{"address", printer.address}, {"name", printer.name}});
+    else
+        ctx.out << printer.address << '\t' << printer.name << Qt::endl;
+}
+
+// The read-IP dialog's scan: every reply in arrival order, as the dialog lists them.
+QString PrinterDiscovery(CliContext &ctx, const BroadcastDiscovery::Options &options, QJsonArray *json)
+{
+    return BroadcastDiscovery::Run(options, [&ctx, json](const BroadcastDiscovery::Reply &reply) {
+        if (const auto printer = BroadcastDiscovery::ParsePrinterDiscoveryReply(reply.datagram))
+            PrintPrinter(ctx, *printer, json);
+        else
+            ctx.err << ctx.command << ": ignored a reply from " << reply.sender
+                    << " whose first line is not an IPv4 address" << Qt::endl;
+    });
+}
+
+// The batch update's scan: each printer once.
+QString BatchDiscovery(CliContext &ctx, const BroadcastDiscovery::Options &options, QJsonArray *json)
+{
+    QString error;
+    for (const BatchPrinter &printer : DiscoverBatchPrinters(options, &error))
+        PrintPrinter(ctx, printer, json);
+    return error;
+}
+
 CliAction Discover(CLI::App &command)
 {
     struct Args {
         bool printerDiscovery = false;
-        std::string broadcast;
-        int port = 0;
-        int timeout = 1000;
+        bool json = false;
+        DiscoveryArgs discovery;
     };
     auto args = std::make_shared<Args>();
     command.add_flag("--printer-discovery", args->printerDiscovery,
-                     "the printer-discovery broadcast (UDP 3289): one line per reply, address and name");
-    command.add_option("--broadcast", args->broadcast,
-                       "send to this address alone (default: Option.ini [Network] BroadcastAddress, else every "
-                       "attached network)");
-    command.add_option("--discovery-port", args->port, "UDP port (default: Option.ini, else 3289)")
-        ->check(CLI::Range(1, 65535));
-    command.add_option("--timeout", args->timeout, "ms each of the three quiet receives waits (default 1000)")
-        ->check(CLI::Range(10, 60000));
+                     "the read-IP dialog's discovery (UDP 3289) instead of the batch update's (UDP 8089)");
+    AddDiscoveryOptions(command, args->discovery, "8089, or 3289 with --printer-discovery");
+    command.add_flag("--json", args->json, "a JSON array of {address, name}");
     return [args](CliContext &ctx) -> int {
-        if (!args->printerDiscovery)
-            return CliUsageFailure(ctx.err, ctx.command, QStringLiteral("choose the discovery: --printer-discovery"));
-        const BroadcastDiscovery::Settings settings = BroadcastDiscovery::ReadSettings(OptionIniPath());
-        BroadcastDiscovery::Options options;
-        options.broadcastAddress = args->broadcast.empty() ? settings.broadcastAddress : ArgText(args->broadcast);
-        options.port = args->port > 0 ? quint16(args->port) : settings.printerDiscoveryPort;
-        options.receiveTimeoutMs = args->timeout;
-        const QString error = BroadcastDiscovery::Run(options, [&ctx](const BroadcastDiscovery::Reply &reply) {
-            const std::optional<BroadcastDiscovery::Printer> printer =
-                BroadcastDiscovery::ParsePrinterDiscoveryReply(reply.datagram);
-            if (printer)
-                ctx.out << printer->address << '\t' << printer->name << Qt::endl;
-            else
-                ctx.err << ctx.command << ": ignored a reply from " << reply.sender
-                        << " whose first line is not an IPv4 address" << Qt::endl;
-        });
-        if (!error.isEmpty()) {
-            ctx.err << ctx.command << ": " << error << Qt::endl;
-            return error.startsWith(QLatin1String("not an IPv4")) ? CliUsageError : CliIoFailed;
-        }
+        using Settings = BroadcastDiscovery::Settings;
+        const std::optional<BroadcastDiscovery::Options> options = DiscoveryOptions(
+            ctx, args->discovery, args->printerDiscovery ? &Settings::printerDiscoveryPort : &Settings::batchUpdatePort);
+        if (!options)
+            return CliUsageError;
+        QJsonArray rows;
+        QJsonArray *json = args->json ? &rows : nullptr;
+        const QString error = args->printerDiscovery ? PrinterDiscovery(ctx, *options, json)
+                                                     : BatchDiscovery(ctx, *options, json);
+        if (!error.isEmpty())
+            return DiscoveryFailure(ctx, error);
+        if (json)
+            ctx.out << QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Indented));
         return CliOk;
     };
 }
@@ -237,7 +258,7 @@ const CliSubject net{QStringLiteral("net"), QStringLiteral("the printer's wired 
 const CliRegistration netShow{{{"net", "show"}, "DHCP, address, mask and gateway", CliTarget::Printer, NetShow}};
 const CliRegistration netSet{{{"net", "set"}, "set DHCP and the addresses as the Ethernet dialog does", CliTarget::Printer, NetSet}};
 const CliRegistration discover{
-    {{"discover"}, "find network printers by UDP broadcast", CliTarget::None, Discover}};
+    {{"discover"}, "network printers that answer a UDP broadcast: address and name", CliTarget::None, Discover}};
 const CliSubject rfid{QStringLiteral("rfid"), QStringLiteral("the printer's RFID encoder")};
 const CliRegistration rfidRead{{{"rfid", "read"}, "read N bytes of the current label's tag", CliTarget::Printer, RfidRead}};
 const CliRegistration rfidWrite{{{"rfid", "write"}, "write the current label's tag", CliTarget::Printer, RfidWrite}};

@@ -135,7 +135,7 @@ TEST_F(BatchUpdateTest, DiscoveryFindsEachPrinterOnceInTheOrderTheyAnswer)
     EXPECT_EQ(found, (std::vector<BatchPrinter>{{address(0), "P0"}, {address(1), "P1"}}))
         << "the short reply is left out, the twin's answer counted once";
 
-    const CliRun listed = RunTrel({"firmware", "discover", "--broadcast", "127.255.255.255:" + QString::number(udpPort),
+    const CliRun listed = RunTrel({"discover", "--broadcast", "127.255.255.255:" + QString::number(udpPort),
                                    "--timeout", "200", "--json"});
     ASSERT_EQ(listed.exitCode, 0) << listed.err.toStdString();
     EXPECT_EQ(QJsonDocument::fromJson(listed.outBytes).array().size(), 2);

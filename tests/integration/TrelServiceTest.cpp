@@ -196,14 +196,14 @@ TEST_F(TrelService, DiscoverPrintsAddressAndNamePerReply)
     ASSERT_TRUE(first.start("127.0.0.91", 0, "Osprey"));
     ASSERT_TRUE(second.start("127.0.0.92", first.port(), "Oak100R"));
     const QString port = QString::number(first.port());
-    const CliRun run = RunTrel({"discover", "--printer-discovery", "--broadcast", "127.255.255.255", "--discovery-port", port,
-                                "--timeout", "100"});
+    const CliRun run = RunTrel({"discover", "--printer-discovery", "--broadcast", "127.255.255.255:" + port, "--timeout", "100"});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
     lines.sort();
     EXPECT_EQ(lines, QStringList({"127.0.0.91\tOsprey", "127.0.0.92\tOak100R"}));
     EXPECT_EQ(RunTrel({"discover", "--printer-discovery", "--broadcast", "300.1.1.1", "--timeout", "100"}).exitCode, 64);
-    EXPECT_EQ(RunTrel({"discover"}).exitCode, 64);
+    for (const char *bad : {"127.255.255.255:0", "127.255.255.255:x", ":3289", "1:2:3"})
+        EXPECT_EQ(RunTrel({"discover", "--broadcast", bad}).exitCode, 64) << bad;
 }
 
 TEST_F(TrelService, RfidCommands)

@@ -1,0 +1,43 @@
+#include "cli/CliDiscovery.h"
+#include "core/UserFiles.h"
+
+void AddDiscoveryOptions(CLI::App &command, DiscoveryArgs &args, const char *defaultPort)
+{
+    command.add_option("--broadcast", args.broadcast,
+                       std::string("ADDR[:PORT] to send the discovery to (default: Option.ini [Network], else every "
+                                   "attached network; port ") +
+                           defaultPort + ")");
+    command.add_option("--timeout", args.timeoutMs, "receive time-out in ms; three in a row end the scan")
+        ->check(CLI::Range(10, 60000));
+}
+
+std::optional<BroadcastDiscovery::Options> DiscoveryOptions(CliContext &ctx, const DiscoveryArgs &args,
+                                                            quint16 BroadcastDiscovery::Settings::*port)
+{
+    const BroadcastDiscovery::Settings settings = BroadcastDiscovery::ReadSettings(OptionIniPath());
+    BroadcastDiscovery::Options options;
+    options.port = settings.*port;
+    options.broadcastAddress = settings.broadcastAddress;
+    options.receiveTimeoutMs = args.timeoutMs;
+    if (args.broadcast.empty())
+        return options;
+    const QStringList parts = ArgText(args.broadcast).split(QLatin1Char(':'));
+    bool portOk = parts.size() == 1;
+    if (parts.size() == 2) {
+        const int port = parts[1].toInt(&portOk);
+        portOk = portOk && port > 0 && port <= 65535;
+        options.port = quint16(port);
+    }
+    if (!portOk || parts[0].isEmpty()) {
+        CliUsageFailure(ctx.err, ctx.command, QStringLiteral("--broadcast wants ADDR or ADDR:PORT"));
+        return std::nullopt;
+    }
+    options.broadcastAddress = parts[0];
+    return options;
+}
+
+int DiscoveryFailure(CliContext &ctx, const QString &error)
+{
+    ctx.err << ctx.command << ": discovery failed: " << error << Qt::endl;
+    return error.startsWith(QLatin1String("not an IPv4")) ? CliUsageError : CliIoFailed;
+}
