@@ -48,6 +48,39 @@ std::variant<qsizetype, DirectParse> find(QByteArrayView input, QByteArrayView e
     return input.size() - from > limit ? noMatch() : needMore();
 }
 
+// The position of the first of the bytes at or after from; NeedMore or NoMatch as find.
+std::variant<qsizetype, DirectParse> findAny(QByteArrayView input, QByteArrayView bytes, qsizetype from, qsizetype limit)
+{
+    for (qsizetype at = from; at < input.size() && at - from <= limit; ++at)
+        if (bytes.contains(input[at]))
+            return at;
+    return input.size() - from > limit ? noMatch() : needMore();
+}
+
+// The DPL control characters a command starts with and the ones that may end its name. The
+// printer is switched between the standard set and two alternate ones, which share their SOH
+// and STX and differ in CR ("\r" or "|"), so an alternate name ends at whichever comes first.
+struct DplLead {
+    char soh, stx;
+    QByteArrayView crs;
+};
+constexpr DplLead DplStandard{'\x01', '\x02', "\r"};
+constexpr DplLead DplAlternate{'^', '~', "\r|"};
+
+// The first outcome that is done, the one that used least when several are (a shorter parse
+// ends at the first terminator); otherwise NeedMore when one of them may still match.
+DirectParse firstOf(std::initializer_list<DirectParse> outcomes)
+{
+    DirectParse result;
+    for (const DirectParse &outcome : outcomes) {
+        if (outcome.state == DirectParse::Done && (result.state != DirectParse::Done || outcome.used < result.used))
+            result = outcome;
+        else if (outcome.state == DirectParse::NeedMore && result.state == DirectParse::NoMatch)
+            result.state = DirectParse::NeedMore;
+    }
+    return result;
+}
+
 // A decimal number up to the separator; NeedMore or NoMatch as find.
 std::variant<std::pair<qsizetype, qsizetype>, DirectParse> numberUntil(QByteArrayView input, char separator,
                                                                        qsizetype from)
@@ -176,17 +209,17 @@ DirectParse zplJob(QByteArrayView input)
 }
 
 // SOH D STX IEB name CR <BMP file>   SOH D STX iET id name CR <8 hex digits> <bytes>
-DirectParse dplStore(QByteArrayView input)
+DirectParse dplStore(QByteArrayView input, const DplLead &lead)
 {
-    static const QByteArray picture = QByteArrayLiteral("\x01" "D\x02IEB");
-    static const QByteArray font = QByteArrayLiteral("\x01" "D\x02iET");
+    const QByteArray picture = QByteArray(1, lead.soh) + 'D' + lead.stx + "IEB";
+    const QByteArray font = QByteArray(1, lead.soh) + 'D' + lead.stx + "iET";
     const std::optional<DirectParse> asPicture = withoutLiteral(input, picture);
     const std::optional<DirectParse> asFont = withoutLiteral(input, font);
     if (asPicture && asFont) // neither literal is there (yet)
         return asPicture->state == DirectParse::NeedMore || asFont->state == DirectParse::NeedMore ? needMore()
                                                                                                    : noMatch();
     const bool isPicture = !asPicture;
-    const auto nameEnd = find(input, "\r", picture.size(), MaxNameLength);
+    const auto nameEnd = findAny(input, lead.crs, picture.size(), MaxNameLength);
     if (const auto *outcome = std::get_if<DirectParse>(&nameEnd))
         return *outcome;
     const qsizetype cr = std::get<qsizetype>(nameEnd);
@@ -216,15 +249,17 @@ DirectParse dplStore(QByteArrayView input)
 }
 
 // STX WG / STX WF (directories), STX xEG name CR / STX xE name CR (deletes)
-DirectParse dplCommand(QByteArrayView input)
+DirectParse dplCommand(QByteArrayView input, const DplLead &lead)
 {
+    if (input[0] != lead.stx)
+        return noMatch();
     if (input.size() < 3)
         return input.size() < 2 || input[1] == 'W' || input[1] == 'x' ? needMore() : noMatch();
     if (input[1] == 'W' && (input[2] == 'G' || input[2] == 'F'))
         return done(Command::Kind::ListFiles, {}, {input[2] == 'G' ? ListingDplGraphics : ListingDplFonts}, {}, 3);
     if (input[1] != 'x' || input[2] != 'E')
         return noMatch();
-    const auto end = find(input, "\r", 3, MaxNameLength);
+    const auto end = findAny(input, lead.crs, 3, MaxNameLength);
     if (const auto *outcome = std::get_if<DirectParse>(&end))
         return *outcome;
     const qsizetype at = std::get<qsizetype>(end);
@@ -262,24 +297,15 @@ DirectParse parseDirectCommand(QByteArrayView input)
         return tsplNameLine(input, "KILL E,\"", Command::Kind::DeleteFile);
     case 'R':
         return tsplNameLine(input, "RUN \"", Command::Kind::RunFile);
-    case '~': {
-        const std::array<DirectParse, 3> outcomes{tsplList(input), zplStore(input, "~DGE:", true),
-                                                  zplStore(input, "~DSE:", false)};
-        DirectParse result;
-        for (const DirectParse &outcome : outcomes) {
-            if (outcome.state == DirectParse::Done)
-                return outcome;
-            if (outcome.state == DirectParse::NeedMore)
-                result.state = DirectParse::NeedMore;
-        }
-        return result;
-    }
+    case '~':
+        return firstOf({tsplList(input), zplStore(input, "~DGE:", true), zplStore(input, "~DSE:", false),
+                        dplCommand(input, DplAlternate)});
     case '^':
-        return zplJob(input);
+        return firstOf({zplJob(input), dplStore(input, DplAlternate)});
     case '\x01':
-        return dplStore(input);
+        return dplStore(input, DplStandard);
     case '\x02':
-        return dplCommand(input);
+        return dplCommand(input, DplStandard);
     default:
         return noMatch();
     }

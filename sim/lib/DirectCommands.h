@@ -1,8 +1,8 @@
 #pragma once
 // The stored-file commands of the printers' own languages: TSPL (DOWNLOAD, ~!F, KILL, RUN),
 // ZPL (~DG, ~DS, and ^XA ... ^XZ jobs that list, delete or recall files) and DPL (SOH D
-// store commands, STX W directories, STX x deletes). Only the standard DPL control
-// characters are understood.
+// store commands, STX W directories, STX x deletes) in each of the three sets of DPL control
+// characters.
 #include "lib/WireParser.h"
 
 namespace sim {

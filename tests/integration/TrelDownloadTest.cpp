@@ -135,22 +135,25 @@ TEST_F(DirectWayTest, PicturesAreStoredListedAndDeletedInThePrintersLanguage)
         QByteArray stored; // name in the printer
         QString listed;
         QByteArray wireStart;
+        const char *controlCodes = "standard";
     };
     const Case cases[] = {
         {"tsc", StoreDialect::Tspl, "logo.BMP", "logo.BMP", "DOWNLOAD E,\"logo.BMP\",66,BM"},
         {"zpl", StoreDialect::Zpl, "logo.GRF", "logo.GRF", "~DGE:logo.GRF,4,2,FFFFFFFF"},
         {"dpl", StoreDialect::Dpl, "logo", "logo.BMP", "\x01" "D\x02IEBlogo\rBM"},
+        {"dpl", StoreDialect::Dpl, "logo", "logo.BMP", "^D~IEBlogo|BM", "alternate-2"},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.ppl);
+        SCOPED_TRACE(testing::Message() << c.ppl << " " << c.controlCodes);
         printer.setValue("ppl", c.ppl);
+        printer.setValue("control_codes", c.controlCodes);
         printer.clearReceived();
         ASSERT_EQ(download({DownloadKind::Picture, AppPath + "logo.png"}, "Oak100", "Label_Channel"),
                   TransferOutcome::Completed);
         ASSERT_TRUE(awaitStored("bitmaps", c.stored));
         EXPECT_TRUE(printer.received().contains(c.wireStart));
         ASSERT_TRUE(DevPrt_Open());
-        const StoredFiles files(c.dialect);
+        const StoredFiles files(c.dialect, DplControlCharsFor(c.controlCodes));
         const QList<StoredFile> listed = files.list(StoredKind::Pictures);
         EXPECT_EQ(listed, (QList<StoredFile>{StoredFile{1, c.listed}}));
         EXPECT_TRUE(files.remove(StoredKind::Pictures, listed.value(0)));

@@ -112,16 +112,32 @@ TEST(SimDirectWay, StoresListsAndDeletesInEachLanguage)
     EXPECT_EQ(printer.actions().back().name, "run");
     printer.feed("^XA\r\n^IDE:LOGO.GRF\r\n^IDE:NONE.GRF\r\n^XZ\r\n");
     EXPECT_FALSE(printer.files().file("bitmaps", "LOGO.GRF"));
+}
 
-    // DPL: an image whose length its BMP header gives, a font with a hexadecimal length.
+// DPL in each set of control characters (SOH, STX, CR): an image whose length its BMP header
+// gives, a font with a hexadecimal length, the font directory and the deletes, each delete
+// followed by the CR LF its sender ends the line with.
+TEST(SimDirectWay, DplCommandsInEachSetOfControlCharacters)
+{
+    struct Case {
+        const char *set;
+        char soh, stx, cr;
+    };
+    const Case cases[] = {{"standard", '\x01', '\x02', '\r'}, {"alternate", '^', '~', '\r'}, {"alternate-2", '^', '~', '|'}};
     const QByteArray bmp = hex("42 4D 08 00 00 00 AA BB");
-    printer.feed(hex("01") + "D" + hex("02") + "IEBlogo\r" + bmp + hex("01") + "D" + hex("02") + "iET51font\r00000002xy");
-    EXPECT_EQ(printer.files().file("bitmaps", "logo"), bmp);
-    EXPECT_EQ(printer.files().file("fonts", "51font"), "xy");
-    EXPECT_EQ(feedAll(printer, hex("02") + "WF\r\n"), "DIRECTORY\r51font\r\nAVAIL " +
-                                                         QByteArray::number(4 * 1024 * 1024 - 13) + "\r\n");
-    printer.feed(hex("02") + "xEGlogo\r");
-    EXPECT_FALSE(printer.files().file("bitmaps", "logo"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.set);
+        VirtualPrinter printer(Profile::defaultFor("Oak100"));
+        const QByteArray soh(1, c.soh), stx(1, c.stx), cr(1, c.cr);
+        printer.feed(soh + "D" + stx + "IEBlogo" + cr + bmp + soh + "D" + stx + "iET51font" + cr + "00000002xy");
+        EXPECT_EQ(printer.files().file("bitmaps", "logo"), bmp);
+        EXPECT_EQ(printer.files().file("fonts", "51font"), "xy");
+        EXPECT_EQ(feedAll(printer, stx + "WF\r\n"),
+                  "DIRECTORY\r51font\r\nAVAIL " + QByteArray::number(4 * 1024 * 1024 - 10) + "\r\n");
+        printer.feed(stx + "xEGlogo" + cr + "\r\n" + stx + "xE51font" + cr + "\r\n");
+        EXPECT_FALSE(printer.files().file("bitmaps", "logo"));
+        EXPECT_FALSE(printer.files().file("fonts", "51font"));
+    }
 }
 
 TEST(SimDirectWay, AFileBeyondTheFreeSpaceIsNotStored)
