@@ -206,6 +206,7 @@ TEST_F(DownloadWindowTest, ClosingAWindowMidExchangeClosesItWhenTheExchangeEnds)
         {"font", [] { return std::make_unique<TfrmDLF>(nullptr); }, storageChange},
         {"user font", [] { return std::make_unique<TfrmDLUF>(nullptr); }, download},
     };
+    const int32_t objects = TsplLibrary().PrinterObjectCount();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.window);
         printer.clearFaults();
@@ -217,6 +218,7 @@ TEST_F(DownloadWindowTest, ClosingAWindowMidExchangeClosesItWhenTheExchangeEnds)
         EXPECT_FALSE(window->isVisible());
         EXPECT_TRUE(WaitFor([&] { return !printer.clientConnected(); }, 3000));
         window.reset();
+        EXPECT_EQ(TsplLibrary().PrinterObjectCount(), objects);
     }
     EXPECT_FALSE(printer.received().contains(QByteArray::fromHex("DDCCBBAA"))) << "no packet after the announcement";
 }
