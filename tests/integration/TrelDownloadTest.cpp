@@ -71,6 +71,21 @@ TEST_F(TrelDownload, StoresListsPrintsAndDeletesFiles)
     EXPECT_TRUE(portClosed());
 }
 
+TEST_F(TrelDownload, TemplateAndAutoTemplateDeletesWaitForTheConfirmation)
+{
+    printer.storeFile("labels", "E_t.BAS", 1, "t");
+    printer.storeFile("autoform", "E_x.BAS", 1, "x");
+    printer.storeFile("autoform", "E_y.BAS", 1, "y");
+    EXPECT_EQ(trel({"files", "delete", "templates", "t.BAS"}).exitCode, 0);
+    EXPECT_TRUE(printer.storedNames("labels").isEmpty());
+    const CliRun missing = trel({"files", "delete", "templates", "t.BAS"});
+    EXPECT_EQ(missing.exitCode, 1) << "the printer answered NG";
+    EXPECT_TRUE(missing.err.contains("did not confirm")) << missing.err.toStdString();
+    EXPECT_EQ(trel({"files", "delete", "autotemplates", "--all"}).exitCode, 0);
+    EXPECT_TRUE(printer.storedNames("autoform").isEmpty());
+    EXPECT_TRUE(portClosed());
+}
+
 TEST_F(TrelDownload, AutoTemplateSwitchSavesAndResets)
 {
     ASSERT_EQ(trel({"files", "autotemplate", "on"}).exitCode, 0);
