@@ -5,8 +5,6 @@
 #include "core/Pause.h"
 #include "gui/DownloadWindowFixture.h"
 #include "paths/TestPaths.h"
-#include "ui/transfer/FormDLF.h"
-#include "ui/transfer/FormDLFile.h"
 #include <QAbstractButton>
 #include <QLabel>
 
@@ -38,17 +36,6 @@ std::string CaptionCaseName(const ::testing::TestParamInfo<CaptionCase> &info)
            (std::string(info.param.language) == "2052" ? "_Chinese" : "_English");
 }
 
-std::unique_ptr<DownloadWindow> OpenWindow(const QString &name)
-{
-    if (name == QLatin1String("TfrmDLFile"))
-        return std::make_unique<TfrmDLFile>(nullptr);
-    if (name == QLatin1String("TfrmDLFile_Oak"))
-        return std::make_unique<TfrmDLFile_Oak>(nullptr);
-    if (name == QLatin1String("TfrmDLF"))
-        return std::make_unique<TfrmDLF>(nullptr);
-    return std::make_unique<TfrmDLUF>(nullptr);
-}
-
 class DownloadWindowCaptionTest : public DownloadWindowTest, public ::testing::WithParamInterface<CaptionCase> {};
 
 TEST_P(DownloadWindowCaptionTest, EveryCaptionIsFilledAndNothingIsClipped)
@@ -61,7 +48,7 @@ TEST_P(DownloadWindowCaptionTest, EveryCaptionIsFilledAndNothingIsClipped)
     usePrinter(QStringLiteral("Heron"), QString::fromLatin1(c.edition)); // every control enabled
     printer.setValue("ppl", c.ppl);
     printer.storeFile("bitmaps", "E_logo.GRF", 1, "raster");
-    const std::unique_ptr<DownloadWindow> window = OpenWindow(QString::fromLatin1(c.window));
+    const std::unique_ptr<DownloadWindow> window = openWindow(QString::fromLatin1(c.window));
     window->show();
     Pause(50);
     EXPECT_FALSE(window->windowTitle().isEmpty());

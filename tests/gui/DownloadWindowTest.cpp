@@ -146,26 +146,20 @@ TEST_F(DownloadWindowTest, ClosingAWindowMidTransferStopsTheWorkerAndClosesThePo
     const QByteArray font = PatternBytes(30 * 1024);
     struct Case {
         const char *window;
-        std::function<std::unique_ptr<DownloadWindow>()> open;
         QString file;
         QByteArray kind, name;
         QByteArray whole; // what the printer would store in the end
     };
     const Case cases[] = {
-        {"file", [] { return std::make_unique<TfrmDLFile>(nullptr); }, AppPath + "logo.png", "bitmaps", "E_logo.GRF",
+        {"TfrmDLFile", AppPath + "logo.png", "bitmaps", "E_logo.GRF",
          GeneralRaster(LoadMonoPicture(AppPath + "logo.png", 1.0f).bitmap)},
-        {"font", [] { return std::make_unique<TfrmDLF>(nullptr); }, userFile("font.ttf", font), "fonts", "E_font.ttf",
-         font},
-        {"user font", [] { return std::make_unique<TfrmDLUF>(nullptr); }, userFile("uf.bin", font), "userfont", "gbk",
-         font},
+        {"TfrmDLF", userFile("font.ttf", font), "fonts", "E_font.ttf", font},
+        {"TfrmDLUF", userFile("uf.bin", font), "userfont", "gbk", font},
     };
     const int32_t objects = TsplLibrary().PrinterObjectCount();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.window);
-        printer.clearFaults();
-        std::unique_ptr<DownloadWindow> window = c.open();
-        window->show();
-        printer.setFault(sim::Fault::AckSlow, 100);
+        std::unique_ptr<DownloadWindow> window = openShownThenFault(c.window, sim::Fault::AckSlow, 100);
         child<QLineEdit>(*window, "edtFile")->setText(c.file);
         child<QPushButton>(*window, "btnDownload")->click();
         const auto stored = [&] { return printer.storedFile(c.kind, c.name).value_or(QByteArray()); };
@@ -189,7 +183,6 @@ TEST_F(DownloadWindowTest, ClosingAWindowMidExchangeClosesItWhenTheExchangeEnds)
     const QString path = userFile("font.ttf", PatternBytes(3000));
     struct Case {
         const char *window;
-        std::function<std::unique_ptr<DownloadWindow>()> open;
         std::function<void(DownloadWindow &)> exchange;
     };
     const auto storageChange = [](DownloadWindow &window) {
@@ -202,17 +195,14 @@ TEST_F(DownloadWindowTest, ClosingAWindowMidExchangeClosesItWhenTheExchangeEnds)
         window.findChild<QPushButton *>("btnDownload")->click();
     };
     const Case cases[] = {
-        {"file", [] { return std::make_unique<TfrmDLFile>(nullptr); }, storageChange},
-        {"font", [] { return std::make_unique<TfrmDLF>(nullptr); }, storageChange},
-        {"user font", [] { return std::make_unique<TfrmDLUF>(nullptr); }, download},
+        {"TfrmDLFile", storageChange},
+        {"TfrmDLF", storageChange},
+        {"TfrmDLUF", download},
     };
     const int32_t objects = TsplLibrary().PrinterObjectCount();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.window);
-        printer.clearFaults();
-        std::unique_ptr<DownloadWindow> window = c.open();
-        window->show();
-        printer.setFault(sim::Fault::NoReply);
+        std::unique_ptr<DownloadWindow> window = openShownThenFault(c.window, sim::Fault::NoReply);
         QTimer::singleShot(30, window.get(), [&] { window->close(); });
         c.exchange(*window);
         EXPECT_FALSE(window->isVisible());
@@ -256,14 +246,9 @@ TEST_F(DownloadWindowTest, APrinterLostMidTransferEndsWithTheMessageAndAClosedPo
 // closes the port and offers the download again.
 TEST_F(DownloadWindowTest, AFileGoneBeforeTheDownloadIsNamedAndNothingIsSent)
 {
-    const std::function<std::unique_ptr<DownloadWindow>()> windows[] = {
-        [] { return std::make_unique<TfrmDLFile>(nullptr); },
-        [] { return std::make_unique<TfrmDLF>(nullptr); },
-        [] { return std::make_unique<TfrmDLUF>(nullptr); },
-    };
-    for (const auto &open : windows) {
-        const std::unique_ptr<DownloadWindow> window = open();
-        SCOPED_TRACE(window->objectName().toStdString());
+    for (const char *className : {"TfrmDLFile", "TfrmDLF", "TfrmDLUF"}) {
+        SCOPED_TRACE(className);
+        const std::unique_ptr<DownloadWindow> window = openWindow(className);
         const QString path = userFile("gone.bmp", "BM");
         child<QLineEdit>(*window, "edtFile")->setText(path);
         ASSERT_TRUE(QFile::remove(path));
