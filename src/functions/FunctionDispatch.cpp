@@ -190,6 +190,13 @@ bool PrinterInformation(const SelectedModelContext &ctx)
     return OpenWindow(ctx, QStringLiteral("T_frmPrinterInformation"));
 }
 
+// The text window chosen for the printer; in developer mode the developer may take another.
+bool OpenTextWindow(const SelectedModelContext &ctx, const QString &windowClass)
+{
+    const bool ask = IsDebugMode() && ctx.developerTextWindow;
+    return OpenWindow(ctx, ask ? ctx.developerTextWindow(windowClass) : windowClass);
+}
+
 // Print-mode printers say which text window fits the mode they are in.
 bool PrintTextByPrintMode(const SelectedModelContext &ctx)
 {
@@ -198,12 +205,12 @@ bool PrintTextByPrintMode(const SelectedModelContext &ctx)
         return false;
     switch (mode) {
     case 4:
-        return OpenWindow(ctx, QStringLiteral("T_frmPrintTextLabel"));
+        return OpenTextWindow(ctx, QStringLiteral("T_frmPrintTextLabel"));
     case 5:
         ShowError(LangText(QStringLiteral("lblPrinterTextCPCLErrTip")));
         return false;
     case 7:
-        return OpenWindow(ctx, QStringLiteral("TForm25"));
+        return OpenTextWindow(ctx, QStringLiteral("TForm25"));
     default:
         return false;
     }
@@ -217,9 +224,9 @@ bool PrintText(const ModelTests &model, const SelectedModelContext &ctx)
     const bool cpclByCapability = model.lookups.hasFtn(QStringLiteral("FTNNo_btnPrintText_Form1"), model.basName) &&
                                   !model.rowIn(ModelGroup::PrintTextForm1ExcludeModels);
     if (cpclByCapability || model.baseIn(ModelGroup::PrintTextCpclModels))
-        return OpenWindow(ctx, QStringLiteral("T_frmPrintTextLabelCpclAlderbt"));
-    return OpenWindow(ctx,
-                      ProtocolType == 1 ? QStringLiteral("T_frmPrintTextLabel") : QStringLiteral("T_frmPrintText"));
+        return OpenTextWindow(ctx, QStringLiteral("T_frmPrintTextLabelCpclAlderbt"));
+    return OpenTextWindow(ctx,
+                          ProtocolType == 1 ? QStringLiteral("T_frmPrintTextLabel") : QStringLiteral("T_frmPrintText"));
 }
 
 bool OpenDownloadWindow(const QString &windowClass, const SelectedModelContext &ctx)

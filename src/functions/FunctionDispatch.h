@@ -67,6 +67,9 @@ struct SelectedModelContext {
     // are no windows (the command line runs only the windowless functions), and a function
     // that needs a window then stops.
     std::function<bool(const QString &windowClass)> openWindow;
+    // In developer mode, the text window to open instead of the one the dispatch chose (given
+    // its class name); may be empty (no question).
+    std::function<QString(const QString &windowClass)> developerTextWindow;
     DispatchLookups lookups = DispatchLookups::Defaults();
 };
 

@@ -199,6 +199,30 @@ TEST_F(MainFunctionBytes, NoConnectionOutlivesTheParameterWindowPath)
     EXPECT_EQ(ReceivedBy(jasper.printer, 10), "SELFTEST\r\n");
 }
 
+// The developer is asked which text window to open only in developer mode.
+TEST_F(MainFunctionBytes, TheDeveloperMayOpenAnotherTextWindow)
+{
+    BoundJasper jasper;
+    ASSERT_TRUE(jasper.started);
+    QStringList asked, opened;
+    jasper.ctx.openWindow = [&opened](const QString &windowClass) {
+        opened << windowClass;
+        return true;
+    };
+    jasper.ctx.developerTextWindow = [&asked](const QString &windowClass) {
+        asked << windowClass;
+        return QStringLiteral("T_frmPrintText");
+    };
+    const bool savedDebug = DebugMode;
+    for (const bool developer : {false, true}) {
+        DebugMode = developer;
+        EXPECT_TRUE(RunMainFunction(MainFunction::PrintText, jasper.ctx));
+    }
+    DebugMode = savedDebug;
+    EXPECT_EQ(asked, QStringList{"T_frmPrintTextLabel"});
+    EXPECT_EQ(opened, QStringList({"T_frmPrintTextLabel", "T_frmPrintText"}));
+}
+
 TEST_F(MainFunctionBytes, OpenFailureStopsBeforeAnythingIsSent)
 {
     MessagesRecorder messages;

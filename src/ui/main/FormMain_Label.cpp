@@ -29,6 +29,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -843,6 +844,14 @@ SelectedModelContext T_frmMain_Label::functionContext()
     ctx.rebind = [this] { lvPrinterListClick(); };
     ctx.showProtocol = [this](const QString &text) { txtProtocolType_->setText(text); };
     ctx.openWindow = [this](const QString &windowClass) { return OpenRegisteredWindow(windowClass, this); };
+    ctx.developerTextWindow = [this](const QString &windowClass) {
+        const QStringList windows{QStringLiteral("T_frmPrintTextLabel"), QStringLiteral("T_frmPrintTextLabelCpclAlderbt"),
+                                  QStringLiteral("T_frmPrintText"), QStringLiteral("TForm25")};
+        bool ok = false;
+        const QString chosen = QInputDialog::getItem(this, QStringLiteral("Test"), QStringLiteral("PrintText form"), windows,
+                                                     int(std::max<qsizetype>(0, windows.indexOf(windowClass))), false, &ok);
+        return ok ? chosen : windowClass;
+    };
     return ctx;
 }
 
