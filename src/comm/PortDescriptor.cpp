@@ -20,7 +20,8 @@ bool ParseDecimal(const QString &text, int *value)
 bool IsIpv4Address(const QString &text)
 {
     in_addr address{};
-    return inet_pton(AF_INET, text.toLatin1().constData(), &address) == 1;
+    // inet_pton stops at a NUL byte, so "1.2.3.4\0junk" would pass without the first test.
+    return !text.contains(QChar(0)) && inet_pton(AF_INET, text.toLatin1().constData(), &address) == 1;
 }
 
 int32_t ParseNetwork(const QString &rest, PortTarget *target)

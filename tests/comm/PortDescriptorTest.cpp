@@ -54,6 +54,9 @@ TEST(PortDescriptor, ParsesEveryPortWordAndRejectsMalformedOnes)
         {"", LibBadDescriptor, PortKind::Usb, "", 0},
         {"junk", LibBadDescriptor, PortKind::Usb, "", 0},
     };
+    PortTarget withNul;
+    EXPECT_EQ(ParsePortDescriptor(QStringLiteral("NET,1.2.3.4") + QChar(0) + QStringLiteral("junk"), &withNul),
+              LibBadDescriptor);
     for (const ParseCase &c : cases) {
         SCOPED_TRACE(c.descriptor);
         PortTarget target;
