@@ -45,7 +45,7 @@ int BatchParallelSetting()
 BatchUpdate::BatchUpdate(const std::vector<BatchPrinter> &printers, QByteArray package, int parallel,
                          quint16 printerPort)
     : package_(std::move(package)), layout_(ParseUpdatePackage(package_)), parallel_(qMax(1, parallel)),
-      printerPort_(printerPort), strict_(StrictTimingForPrinter())
+      printerPort_(printerPort), strict_(StrictTimingForPrinter()), freeTransfers_(parallel_)
 {
     for (const BatchPrinter &printer : printers) {
         rows_.push_back(std::make_unique<BatchRow>());
@@ -61,14 +61,19 @@ BatchUpdate::~BatchUpdate()
 
 void BatchUpdate::start()
 {
-    const int threads = qMin(parallel_, int(rows_.size()));
+    const int threads = qMin(qMax(parallel_, kBatchWaitingPrinters), int(rows_.size()));
     for (int i = 0; i < threads; ++i)
         workers_.emplace_back(&BatchUpdate::work, this);
 }
 
 void BatchUpdate::cancel()
 {
-    cancelled_ = true;
+    {
+        // Under the lock, so a worker about to wait for a transfer sees it or is woken.
+        const std::lock_guard lock(transfersMutex_);
+        cancelled_ = true;
+    }
+    transferFreed_.notify_all();
     for (const auto &row : rows_)
         row->progress.cancel = true;
 }
@@ -102,20 +107,52 @@ void BatchUpdate::work()
     }
 }
 
-// The update request and the package on one connection, as the printer's update port expects.
+bool BatchUpdate::takeTransfer()
+{
+    std::unique_lock lock(transfersMutex_);
+    transferFreed_.wait(lock, [this] { return cancelled_ || freeTransfers_ > 0; });
+    if (cancelled_)
+        return false;
+    --freeTransfers_;
+    return true;
+}
+
+void BatchUpdate::giveTransferBack()
+{
+    {
+        const std::lock_guard lock(transfersMutex_);
+        ++freeTransfers_;
+    }
+    transferFreed_.notify_one();
+}
+
+// The package is sent within a transfer's turn; the final status is awaited outside it, on
+// the same connection, while the next printer's package goes out.
 void BatchUpdate::update(BatchRow &row)
 {
+    if (!takeTransfer()) {
+        row.result = {FirmwareOutcome::Cancelled};
+        return;
+    }
     const long long started = NowMs();
     row.state = BatchRowState::Downloading;
     FirmwarePort port(QStringLiteral("NET,%1:%2").arg(row.printer.address).arg(printerPort_), strict_);
-    if (const int32_t status = port.open(); !port.isOpen())
-        row.result = {FirmwareOutcome::OpenFailed, status};
-    else if (!port.link().write(BuildKvDoLine(QByteArrayLiteral("dfu"))))
-        row.result = {FirmwareOutcome::WriteFailed};
-    else
-        row.result = SendUpdatePackage(port.link(), package_, layout_, kBatchPacing, row.progress);
+    row.result = sendPackage(port, row);
+    giveTransferBack();
+    if (row.result.succeeded())
+        row.result = ReadPackageFinalStatus(port.link(), row.progress);
     port.close();
     row.elapsedMs = NowMs() - started;
+}
+
+// The update request and the package on one connection, as the printer's update port expects.
+FirmwareResult BatchUpdate::sendPackage(FirmwarePort &port, BatchRow &row)
+{
+    if (const int32_t status = port.open(); !port.isOpen())
+        return {FirmwareOutcome::OpenFailed, status};
+    if (!port.link().write(BuildKvDoLine(QByteArrayLiteral("dfu"))))
+        return {FirmwareOutcome::WriteFailed};
+    return SendPackageParts(port.link(), package_, layout_, kBatchPacing, row.progress);
 }
 
 QString BatchStateKey(BatchRowState state)

@@ -163,26 +163,6 @@ FirmwareResult SendPart(TransferLink &link, QByteArrayView package, const Packag
     return {};
 }
 
-// The printer checks the whole package before it answers; a status that only arrives after
-// the last read counts as lost, so a late success is never taken for one.
-FirmwareResult ReadFinalStatus(TransferLink &link, const TransferState &state)
-{
-    for (int read = 0; read <= kFinalStatusReads; ++read) {
-        if (read > 0) {
-            if (state.cancel)
-                return Failed(FirmwareOutcome::Cancelled);
-            link.awaitBytes(kFinalStatusGapMs, 1);
-        }
-        bool readSucceeded = false;
-        const QByteArray status = link.readCollecting(1, 1, 0, &readSucceeded);
-        if (!status.isEmpty())
-            return read < kFinalStatusReads ? StatusResult(quint8(status[0])) : Failed(FirmwareOutcome::NoStatus);
-        if (!readSucceeded)
-            break; // the printer closed the connection: nothing more will come
-    }
-    return Failed(FirmwareOutcome::NoStatus);
-}
-
 QString OpenFailureText(int status)
 {
     return LangText(QStringLiteral("_Err_OpenPort")) + QStringLiteral(":") + QString::number(status);
@@ -261,8 +241,8 @@ QString PacketFailureText(const FirmwareResult &result)
 
 // ---- package route ----
 
-FirmwareResult SendUpdatePackage(TransferLink &link, QByteArrayView package, const PackageLayout &layout,
-                                 const PackagePacing &pacing, TransferState &state)
+FirmwareResult SendPackageParts(TransferLink &link, QByteArrayView package, const PackageLayout &layout,
+                                const PackagePacing &pacing, TransferState &state)
 {
     state.start(layout.progressSteps(), kPackageBlockSize);
     for (const PackagePart &part : layout.parts) {
@@ -271,7 +251,27 @@ FirmwareResult SendUpdatePackage(TransferLink &link, QByteArrayView package, con
         if (const FirmwareResult sent = SendPart(link, package, part, pacing, state); !sent.succeeded())
             return sent;
     }
-    return ReadFinalStatus(link, state);
+    return {};
+}
+
+// The printer checks the whole package before it answers; a status that only arrives after
+// the last read counts as lost, so a late success is never taken for one.
+FirmwareResult ReadPackageFinalStatus(TransferLink &link, const TransferState &state)
+{
+    for (int read = 0; read <= kFinalStatusReads; ++read) {
+        if (read > 0) {
+            if (state.cancel)
+                return Failed(FirmwareOutcome::Cancelled);
+            link.awaitBytes(kFinalStatusGapMs, 1);
+        }
+        bool readSucceeded = false;
+        const QByteArray status = link.readCollecting(1, 1, 0, &readSucceeded);
+        if (!status.isEmpty())
+            return read < kFinalStatusReads ? StatusResult(quint8(status[0])) : Failed(FirmwareOutcome::NoStatus);
+        if (!readSucceeded)
+            break; // the printer closed the connection: nothing more will come
+    }
+    return Failed(FirmwareOutcome::NoStatus);
 }
 
 FirmwareResult RunPackageUpdate(FirmwarePort &port, QByteArrayView package, const PackageLayout &layout,
@@ -285,7 +285,9 @@ FirmwareResult RunPackageUpdate(FirmwarePort &port, QByteArrayView package, cons
         return Failed(FirmwareOutcome::WriteFailed);
     if (const int32_t status = port.open(); !IsOpenStatus(status))
         return Failed(FirmwareOutcome::OpenFailed, status);
-    const FirmwareResult result = SendUpdatePackage(port.link(), package, layout, kPackageWindowPacing, state);
+    FirmwareResult result = SendPackageParts(port.link(), package, layout, kPackageWindowPacing, state);
+    if (result.succeeded())
+        result = ReadPackageFinalStatus(port.link(), state);
     port.close();
     return result;
 }

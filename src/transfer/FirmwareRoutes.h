@@ -90,10 +90,15 @@ inline constexpr int kFinalStatusReads = 100; // a status on read 101 counts as 
 inline constexpr int kFinalStatusGapMs = 1000;
 
 // Every part of a valid package on the open link: header, its status byte, the data in
-// blocks of 1024 bytes back to back; then the final status. state counts part headers and
-// blocks (PackageLayout::progressSteps).
-FirmwareResult SendUpdatePackage(TransferLink &link, QByteArrayView package, const PackageLayout &layout,
-                                 const PackagePacing &pacing, TransferState &state);
+// blocks of 1024 bytes back to back. state counts part headers and blocks
+// (PackageLayout::progressSteps). The final status follows (ReadPackageFinalStatus); the two
+// are apart so a batch can let the next printer's transfer start while this one checks and
+// stores what it got.
+FirmwareResult SendPackageParts(TransferLink &link, QByteArrayView package, const PackageLayout &layout,
+                                const PackagePacing &pacing, TransferState &state);
+// The printer's verdict on the whole package, read up to 101 times a second apart; a cancel
+// stops before the next read.
+FirmwareResult ReadPackageFinalStatus(TransferLink &link, const TransferState &state);
 // The package window's route: do "dfu" on its own connection, then the package on a new one.
 FirmwareResult RunPackageUpdate(FirmwarePort &port, QByteArrayView package, const PackageLayout &layout,
                                 TransferState &state);

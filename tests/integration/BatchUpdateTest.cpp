@@ -1,6 +1,7 @@
 // The batch update against several virtual printers on their own loopback addresses: the
 // discovery on the update port, every printer's stored package, a failing and a vanished
-// printer, and the trel commands around it. Nothing leaves 127.0.0.0/8.
+// printer, transfers that go on while earlier printers store their package, cancels, and the
+// trel commands around it. Nothing leaves 127.0.0.0/8.
 #include "support/PackageBytes.h"
 #include "comm/BroadcastDiscovery.h"
 #include "core/Pause.h"
@@ -15,7 +16,10 @@
 #include <QJsonObject>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -40,6 +44,34 @@ TEST(BatchDiscoveryReply, LineOneIsTheAddressAndLineEightTheName)
     for (const Case &c : cases)
         EXPECT_EQ(ParseBatchDiscoveryReply(c.datagram), c.printer) << c.what;
 }
+
+// A listener whose queue is full, as a printer that does not answer a connection: the kernel
+// drops every further request, so a connect to it lasts until its time-out.
+class UnansweredListener {
+public:
+    UnansweredListener(const QString &address, quint16 port)
+    {
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_port = htons(port);
+        ok_ = ::inet_pton(AF_INET, address.toLatin1().constData(), &at.sin_addr) == 1 &&
+              ::bind(listener_, reinterpret_cast<const sockaddr *>(&at), sizeof at) == 0 &&
+              ::listen(listener_, 0) == 0 && ::connect(queued_, reinterpret_cast<const sockaddr *>(&at), sizeof at) == 0;
+    }
+    ~UnansweredListener()
+    {
+        ::close(queued_);
+        ::close(listener_);
+    }
+    UnansweredListener(const UnansweredListener &) = delete;
+    UnansweredListener &operator=(const UnansweredListener &) = delete;
+    bool ok() const { return ok_; }
+
+private:
+    int listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int queued_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    bool ok_ = false;
+};
 
 // Printers on 127.0.<n>.<2..>, all on one TCP port, and their discovery responders on one
 // UDP port, as printers on one network are.
@@ -69,6 +101,8 @@ protected:
             list.push_back({address(i), QStringLiteral("P%1").arg(i)});
         return list;
     }
+    // What a printer receives from the batch: the request and the package on one connection.
+    QByteArray wire() const { return QByteArray::fromHex("1B1C2620563120") + "do \"dfu\"\r\n" + package; }
     QString file(const QByteArray &bytes)
     {
         QFile out(folder.filePath("pkg.bin"));
@@ -101,12 +135,65 @@ TEST_F(BatchUpdateTest, EveryPrinterStoresThePackageExceptTheOneThatRefusesOrVan
         const std::vector<sim::ReceivedPart> parts = printers[size_t(i)]->packageParts();
         ASSERT_EQ(parts.size(), 2u) << i;
         EXPECT_EQ(parts[1].data, QByteArray(5000, 'a')) << i;
-        EXPECT_EQ(printers[size_t(i)]->received(), QByteArray::fromHex("1B1C2620563120") + "do \"dfu\"\r\n" + package)
-            << "the request and the package on one connection";
+        EXPECT_EQ(printers[size_t(i)]->received(), wire()) << i;
     }
     EXPECT_EQ(batch.rows()[2]->state, BatchRowState::Fail);
     EXPECT_EQ(batch.rows()[2]->result.status, 3);
     EXPECT_EQ(batch.rows()[4]->result.outcome, FirmwareOutcome::OpenFailed);
+}
+
+// Two transfers at once to four printers that take long to store a package: the third and
+// fourth printers get theirs while the first two still store theirs, and a cancel ends every
+// wait for a final status.
+TEST_F(BatchUpdateTest, LaterPrintersGetThePackageWhileEarlierOnesStoreIt)
+{
+    addPrinters(4);
+    for (const auto &printer : printers)
+        printer->setFinalStatusDelayMs(60000);
+    BatchUpdate batch(given(4), package, 2, tcpPort);
+    batch.start();
+    ASSERT_TRUE(WaitFor([&] { return printers[2]->received() == wire() && printers[3]->received() == wire(); }, 20000))
+        << "the third and fourth transfers waited for the first printers' final status";
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(printers[i]->packagesAccepted(), 0) << "no final status yet: " << i;
+        const BatchRow &row = *batch.rows()[i];
+        EXPECT_EQ(row.state, BatchRowState::Downloading) << i;
+        EXPECT_EQ(row.progress.packetsSent, row.progress.packetCount) << i;
+    }
+    batch.cancel();
+    ASSERT_TRUE(WaitFor([&] { return batch.finished(); }, 5000)) << "the waits for the final status go on";
+    batch.wait();
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(batch.rows()[i]->state, BatchRowState::Fail) << i;
+        EXPECT_EQ(batch.rows()[i]->result.outcome, FirmwareOutcome::Cancelled) << i;
+        EXPECT_EQ(printers[i]->received(), wire()) << i;
+    }
+}
+
+// One transfer at a time, the first to a printer that does not answer the connection: the
+// printers waiting for their turn end at the cancel without being contacted.
+TEST_F(BatchUpdateTest, ACancelEndsThePrintersWaitingForTheirTurn)
+{
+    addPrinters(2);
+    const UnansweredListener silent(subnet + "200", tcpPort);
+    ASSERT_TRUE(silent.ok());
+    std::vector<BatchPrinter> list{{subnet + "200", "silent"}};
+    for (const BatchPrinter &printer : given(2))
+        list.push_back(printer);
+    BatchUpdate batch(list, package, 1, tcpPort);
+    batch.start();
+    ASSERT_TRUE(WaitFor([&] { return batch.rows()[0]->state == BatchRowState::Downloading; }, 2000));
+    EXPECT_EQ(batch.rows()[1]->state, BatchRowState::Ready);
+    EXPECT_EQ(batch.rows()[2]->state, BatchRowState::Ready);
+    batch.cancel();
+    ASSERT_TRUE(WaitFor([&] { return batch.finished(); }, 10000)) << "the connect's time-out is 3 s";
+    batch.wait();
+    EXPECT_EQ(batch.rows()[0]->result.outcome, FirmwareOutcome::OpenFailed);
+    for (size_t i = 1; i < 3; ++i) {
+        EXPECT_EQ(batch.rows()[i]->state, BatchRowState::Fail) << i;
+        EXPECT_EQ(batch.rows()[i]->result.outcome, FirmwareOutcome::Cancelled) << i;
+        EXPECT_EQ(printers[i - 1]->connections(), 0) << i;
+    }
 }
 
 TEST_F(BatchUpdateTest, DiscoveryFindsEachPrinterOnceInTheOrderTheyAnswer)

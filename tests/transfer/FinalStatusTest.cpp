@@ -27,7 +27,7 @@ TEST(PackageFinalStatus, CountsOnlyWithinTheFirstHundredReads)
         library.replies.push_back(c.status);
         TransferLink link(library, nullptr, true);
         TransferState state;
-        const FirmwareResult result = SendUpdatePackage(link, {}, PackageLayout{}, kPackageWindowPacing, state);
+        const FirmwareResult result = ReadPackageFinalStatus(link, state);
         EXPECT_EQ(result.outcome, c.outcome) << c.emptyReads;
         EXPECT_EQ(library.count("ReadData"), qMin(c.emptyReads + 1, 101)) << c.emptyReads;
     }
