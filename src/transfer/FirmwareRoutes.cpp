@@ -260,9 +260,9 @@ FirmwareResult ReadPackageFinalStatus(TransferLink &link, const TransferState &s
 {
     for (int read = 0; read <= kFinalStatusReads; ++read) {
         if (read > 0) {
+            link.awaitBytesLong(kFinalStatusGapMs, 1, state.cancel);
             if (state.cancel)
                 return Failed(FirmwareOutcome::Cancelled);
-            link.awaitBytes(kFinalStatusGapMs, 1);
         }
         bool readSucceeded = false;
         const QByteArray status = link.readCollecting(1, 1, 0, &readSucceeded);

@@ -97,7 +97,7 @@ inline constexpr int kFinalStatusGapMs = 1000;
 FirmwareResult SendPackageParts(TransferLink &link, QByteArrayView package, const PackageLayout &layout,
                                 const PackagePacing &pacing, TransferState &state);
 // The printer's verdict on the whole package, read up to 101 times a second apart; a cancel
-// stops before the next read.
+// ends the wait.
 FirmwareResult ReadPackageFinalStatus(TransferLink &link, const TransferState &state);
 // The package window's route: do "dfu" on its own connection, then the package on a new one.
 FirmwareResult RunPackageUpdate(FirmwarePort &port, QByteArrayView package, const PackageLayout &layout,

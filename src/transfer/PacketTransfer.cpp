@@ -3,6 +3,10 @@
 #include "core/Pause.h"
 #include "transfer/DownloadPacket.h"
 
+namespace {
+constexpr int kLongWaitStepMs = 10;
+} // namespace
+
 void TransferState::start(int count, int packetSize)
 {
     packetsSent = 0;
@@ -20,6 +24,16 @@ bool TransferLink::write(QByteArrayView bytes)
 void TransferLink::awaitBytes(int pauseMs, int count)
 {
     AwaitReplyTimed(strict_, library_, handle_, pauseMs, count);
+}
+
+void TransferLink::awaitBytesLong(int pauseMs, int count, const std::atomic<bool> &cancel)
+{
+    // Any status but LibOk (closed peer, closed port) means nothing more will come.
+    const auto arrived = [&] {
+        int32_t ready = 0;
+        return !strict_ && (library_.WaitReadable(handle_, count, 0, &ready) != LibOk || ready >= count);
+    };
+    WaitFor([&] { return cancel || arrived(); }, pauseMs, kLongWaitStepMs);
 }
 
 QByteArray TransferLink::readCollecting(int count, int attempts, int gapMs, bool *readSucceeded)

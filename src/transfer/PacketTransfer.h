@@ -41,6 +41,10 @@ public:
     // True when every byte was written.
     bool write(QByteArrayView bytes);
     void awaitBytes(int pauseMs, int count);
+    // A wait of seconds (a printer checking and storing what it got): it looks at the line
+    // every few milliseconds rather than every one, so hundreds of printers can wait at once
+    // without keeping a core busy, and it ends at a cancel.
+    void awaitBytesLong(int pauseMs, int count, const std::atomic<bool> &cancel);
     // Up to attempts reads, gapMs apart, collecting until count bytes are there;
     // *readSucceeded is false when the last read reported a failure.
     QByteArray readCollecting(int count, int attempts, int gapMs, bool *readSucceeded);
