@@ -1,11 +1,13 @@
 // The firmware windows driven by objectName against virtual printers on loopback: the packet
 // and package windows from the file to the stored firmware, closing a window mid-transfer,
-// the update-method choice, and the batch window's scan, tip and batch with a failing printer.
+// the update-method choice, and the batch window's scan, tip and batch with a failing printer
+// and its close while printers store the package.
 #include "support/PackageBytes.h"
 #include "comm/BroadcastDiscovery.h"
 #include "core/Pause.h"
 #include "integration/DownloadFixture.h"
 #include "lang/Catalogue.h"
+#include "lang/LangText.h"
 #include "lib/DiscoveryResponder.h"
 #include "ui/transfer/FormBatchUpdate.h"
 #include "ui/transfer/FormFirmware.h"
@@ -93,25 +95,48 @@ TEST_F(FirmwareWindowTest, MethodChoiceConfirmsOnlyAListedMethod)
     EXPECT_EQ(type->currentText(), "Packets");
 }
 
-TEST_F(FirmwareWindowTest, BatchWindowScansAndUpdatesEveryPrinterListingTheFailures)
-{
+// Printers on 127.0.<n>.<2..> with their discovery responders; the batch window's scan goes
+// to them while the object lives.
+class BatchNetwork {
+public:
+    ~BatchNetwork() { BroadcastDiscovery::SetSettings(saved_); }
+    bool start(int count, int finalStatusDelayMs)
+    {
+        quint16 udpPort = 0;
+        for (int i = 0; i < count; ++i) {
+            const QString address = subnet + QString::number(i + 2);
+            printers.push_back(std::make_unique<sim::SimPrinter>(sim::Profile::defaultFor(QStringLiteral("Oak100"))));
+            printers.back()->setFinalStatusDelayMs(finalStatusDelayMs);
+            responders_.push_back(std::make_unique<sim::DiscoveryResponder>());
+            if (!printers.back()->listenTcp(address, kPrinterRawPort) ||
+                !responders_.back()->start(address, udpPort, QStringLiteral("P%1").arg(i),
+                                           sim::DiscoveryFormat::UpdatePortLines))
+                return false;
+            udpPort = responders_.back()->port();
+        }
+        BroadcastDiscovery::SetSettings({QStringLiteral("127.255.255.255"), saved_.printerDiscoveryPort, udpPort});
+        return true;
+    }
+    // The package whole in printer i.
+    bool received(int i, qsizetype dataSize) const
+    {
+        const std::vector<sim::ReceivedPart> parts = printers[size_t(i)]->packageParts();
+        return parts.size() == 1 && parts[0].data.size() == dataSize;
+    }
+
     const QString subnet = QStringLiteral("127.0.%1.").arg(QRandomGenerator::global()->bounded(20, 250));
     std::vector<std::unique_ptr<sim::SimPrinter>> printers;
-    std::vector<std::unique_ptr<sim::DiscoveryResponder>> responders;
-    quint16 udpPort = 0;
-    for (int i = 0; i < 3; ++i) {
-        const QString address = subnet + QString::number(i + 2);
-        printers.push_back(std::make_unique<sim::SimPrinter>(sim::Profile::defaultFor(QStringLiteral("Oak100"))));
-        printers.back()->setFinalStatusDelayMs(50);
-        ASSERT_TRUE(printers.back()->listenTcp(address, kPrinterRawPort)) << printers.back()->errorString().toStdString();
-        responders.push_back(std::make_unique<sim::DiscoveryResponder>());
-        ASSERT_TRUE(responders.back()->start(address, udpPort, QStringLiteral("P%1").arg(i),
-                                              sim::DiscoveryFormat::UpdatePortLines));
-        udpPort = responders.back()->port();
-    }
-    printers[1]->setFault(sim::Fault::PartStatus, 2, 0);
-    const BroadcastDiscovery::Settings saved = BroadcastDiscovery::CurrentSettings();
-    BroadcastDiscovery::SetSettings({QStringLiteral("127.255.255.255"), saved.printerDiscoveryPort, udpPort});
+
+private:
+    std::vector<std::unique_ptr<sim::DiscoveryResponder>> responders_;
+    const BroadcastDiscovery::Settings saved_ = BroadcastDiscovery::CurrentSettings();
+};
+
+TEST_F(FirmwareWindowTest, BatchWindowScansAndUpdatesEveryPrinterListingTheFailures)
+{
+    BatchNetwork network;
+    ASSERT_TRUE(network.start(3, 50));
+    network.printers[1]->setFault(sim::Fault::PartStatus, 2, 0);
 
     TForm11 window;
     child<QPushButton>(window, "Button2")->click();
@@ -126,11 +151,34 @@ TEST_F(FirmwareWindowTest, BatchWindowScansAndUpdatesEveryPrinterListingTheFailu
     ASSERT_TRUE(WaitFor([&] { return messages->count(MessageKind::Info) == 1; }, 20000)) << "the end message";
     auto *failed = child<QTreeWidget>(window, "listFailPort");
     ASSERT_EQ(failed->topLevelItemCount(), 1);
-    EXPECT_EQ(failed->topLevelItem(0)->text(1), subnet + "3");
+    EXPECT_EQ(failed->topLevelItem(0)->text(1), network.subnet + "3");
     for (int i : {0, 2})
-        EXPECT_EQ(printers[size_t(i)]->packagesAccepted(), 1) << i;
+        EXPECT_EQ(network.printers[size_t(i)]->packagesAccepted(), 1) << i;
     EXPECT_TRUE(child<QPushButton>(window, "btnDownload")->isEnabled());
-    BroadcastDiscovery::SetSettings(saved);
+}
+
+// Printers that take a minute to store the package: the rows stay "downloading" with their
+// progress full, and closing the window ends the batch without waiting for them.
+TEST_F(FirmwareWindowTest, ClosingTheBatchWindowWhilePrintersStoreThePackageEndsTheBatch)
+{
+    BatchNetwork network;
+    ASSERT_TRUE(network.start(2, 60000));
+    TForm11 window;
+    SetPauseScale(0.2);
+    child<QPushButton>(window, "btnFW")->click();
+    SetPauseScale(1.0);
+    auto *list = child<QTreeWidget>(window, "lvPortList");
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    chooseFile(window, "txtFileName", userFile("pkg.bin", PackagePartBytes("app", 2, PatternBytes(3000))));
+    child<QPushButton>(window, "btnDownload")->click();
+    ASSERT_TRUE(WaitFor([&] { return network.received(0, 3000) && network.received(1, 3000); }, 20000));
+    const QString downloading = LangText(BatchStateKey(BatchRowState::Downloading));
+    ASSERT_TRUE(WaitFor([&] { return list->topLevelItem(1)->text(2) == downloading; }, 2000));
+    EXPECT_EQ(list->topLevelItem(0)->text(2), downloading);
+    window.close();
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(network.printers[size_t(i)]->packagesAccepted(), 0) << "the close waited for printer " << i;
+    EXPECT_EQ(messages->count(MessageKind::Info), 0) << "no end message after a close";
 }
 
 } // namespace
