@@ -6,8 +6,10 @@
 //    most the package + 64 KB per printer). The printers run in a trel-sim process of their own,
 //    so what they store is not charged to the batch. Each printer takes FINAL_DELAY_MS (100
 //    unless given) to report its final status; a real printer takes seconds to store its
-//    firmware, and the shorter that time, the more the batch measures how fast two processes
-//    move 50 packages through the machine's cores.
+//    firmware. The batch sends to at most 32 printers at once, and a printer whose package is
+//    sent waits for its final status outside that limit, so with a delay of seconds the batch
+//    lasts about one delay plus the transfers; the shorter the delay, the more the batch
+//    measures how fast two processes move 50 packages through the machine's cores.
 // Usage: bench_firmware PATH_TO_TREL_SIM [FINAL_DELAY_MS]
 #include "comm/PrinterLibrary.h"
 #include "core/Pause.h"
