@@ -4,6 +4,7 @@
 // and sends nothing more.
 #include "core/Pause.h"
 #include "lang/LangText.h"
+#include "params/BlockChecksum.h"
 #include "params/KvFormFixture.h"
 #include "protocol/ProtocolDetection.h"
 #include "ui/params/BlockParamWindow.h"
@@ -16,17 +17,11 @@ namespace {
 
 constexpr int kDensityOffset = 34;
 
-// The block as the printer must store it: the block with one byte changed and its checksum
-// summed here, so the test does not lean on the code it checks.
+// The block as the printer must store it: the block with one byte changed and a fresh checksum.
 QByteArray WithByte(QByteArray block, int offset, char value)
 {
     block[offset] = value;
-    unsigned sum = 0;
-    for (int i = 0; i < 254; ++i)
-        sum += uchar(block[i]);
-    block[254] = char(sum & 0xFF);
-    block[255] = char(sum >> 8);
-    return block;
+    return WithBlockChecksum(block);
 }
 
 class BlockWindowFaultTest : public KvFormFixture {

@@ -34,6 +34,17 @@ protected:
         box->setText(path);
         emit box->editingFinished();
     }
+    // Scans (only its quiet receives shortened; the batch keeps the printers' own waits), checks
+    // that every printer was found and starts the batch with a small package.
+    void scanAndStartBatch(QWidget &window, int printers)
+    {
+        SetPauseScale(0.2);
+        child<QPushButton>(window, "btnFW")->click();
+        SetPauseScale(1.0);
+        ASSERT_EQ(child<QTreeWidget>(window, "lvPortList")->topLevelItemCount(), printers);
+        chooseFile(window, "txtFileName", userFile("pkg.bin", PackagePartBytes("app", 2, PatternBytes(3000))));
+        child<QPushButton>(window, "btnDownload")->click();
+    }
 };
 
 TEST_F(FirmwareWindowTest, PacketWindowWritesTheImageAndClosingMidTransferCancels)
@@ -141,13 +152,7 @@ TEST_F(FirmwareWindowTest, BatchWindowScansAndUpdatesEveryPrinterListingTheFailu
     TForm11 window;
     child<QPushButton>(window, "Button2")->click();
     EXPECT_EQ(messages->count(MessageKind::Error), 1) << "a package before any printer was found";
-    SetPauseScale(0.2); // the scan's quiet receives; the batch keeps the printers' own waits
-    child<QPushButton>(window, "btnFW")->click();
-    SetPauseScale(1.0);
-    auto *list = child<QTreeWidget>(window, "lvPortList");
-    ASSERT_EQ(list->topLevelItemCount(), 3);
-    chooseFile(window, "txtFileName", userFile("pkg.bin", PackagePartBytes("app", 2, PatternBytes(3000))));
-    child<QPushButton>(window, "btnDownload")->click();
+    ASSERT_NO_FATAL_FAILURE(scanAndStartBatch(window, 3));
     ASSERT_TRUE(WaitFor([&] { return messages->count(MessageKind::Info) == 1; }, 20000)) << "the end message";
     auto *failed = child<QTreeWidget>(window, "listFailPort");
     ASSERT_EQ(failed->topLevelItemCount(), 1);
@@ -164,13 +169,8 @@ TEST_F(FirmwareWindowTest, ClosingTheBatchWindowWhilePrintersStoreThePackageEnds
     BatchNetwork network;
     ASSERT_TRUE(network.start(2, 60000));
     TForm11 window;
-    SetPauseScale(0.2);
-    child<QPushButton>(window, "btnFW")->click();
-    SetPauseScale(1.0);
+    ASSERT_NO_FATAL_FAILURE(scanAndStartBatch(window, 2));
     auto *list = child<QTreeWidget>(window, "lvPortList");
-    ASSERT_EQ(list->topLevelItemCount(), 2);
-    chooseFile(window, "txtFileName", userFile("pkg.bin", PackagePartBytes("app", 2, PatternBytes(3000))));
-    child<QPushButton>(window, "btnDownload")->click();
     ASSERT_TRUE(WaitFor([&] { return network.received(0, 3000) && network.received(1, 3000); }, 20000));
     const QString downloading = LangText(BatchStateKey(BatchRowState::Downloading));
     ASSERT_TRUE(WaitFor([&] { return list->topLevelItem(1)->text(2) == downloading; }, 2000));

@@ -1,6 +1,7 @@
 // The block-form life cycle against a virtual printer: a small layout with one field of each
 // block encoding is split from the printer's block and replaced into it, and the block the
 // printer receives is checked byte for byte; failed reads and writes give their boxes.
+#include "params/BlockChecksum.h"
 #include "params/BlockForm.h"
 #include "params/KvFormFixture.h"
 
@@ -53,18 +54,7 @@ public:
     void prepare() override {} // the fixture's speed list is its own, not the model's
 };
 
-// A block as the printer stores it: marker, every other byte varied, the fields' bytes set,
-// checksum summed here so the test does not lean on the code it checks.
-QByteArray WithChecksum(QByteArray block)
-{
-    unsigned sum = 0;
-    for (int i = 0; i < 254; ++i)
-        sum += uchar(block[i]);
-    block[254] = char(sum & 0xFF);
-    block[255] = char(sum >> 8);
-    return block;
-}
-
+// A block as the printer stores it: marker, every other byte varied, the fields' bytes set.
 QByteArray PrinterBlock()
 {
     QByteArray block(256, '\0');
@@ -78,7 +68,7 @@ QByteArray PrinterBlock()
     block[130] = char(0xF6), block[131] = char(0xFF);                // -10
     block[132] = 5;                                                  // speed 5
     block[133] = 0;                                                  // enabled
-    return WithChecksum(block);
+    return WithBlockChecksum(block);
 }
 
 class BlockFormTest : public KvFormFixture {
@@ -123,7 +113,7 @@ TEST_F(BlockFormTest, FieldsAreSplitFromTheBlockAndOnlyTheirBytesAreReplaced)
     expected[130] = 15, expected[131] = 0;
     expected[132] = 2;
     expected[133] = 1;
-    expected = WithChecksum(expected);
+    expected = WithBlockChecksum(expected);
     EXPECT_EQ(received(6 + 256), QByteArray("ZZZCW ") + expected);
     EXPECT_EQ(printer->block(), expected);
     EXPECT_EQ(messages->texts(MessageKind::Info), QStringList{"The settings were saved to the printer."});
