@@ -446,7 +446,7 @@ void VirtualPrinter::deleteFiles(const Command &command)
     const QList<QByteArray> names = command.name.isEmpty() ? command.args : QList<QByteArray>{command.name};
     const QByteArray kind = command.name.isEmpty() ? QByteArray() : command.args.value(0);
     for (const QByteArray &name : names)
-        for (const QByteArray &each : {"bitmaps", "labels", "autoform", "fonts"})
+        for (const char *each : {"bitmaps", "labels", "autoform", "fonts"})
             if (kind.isEmpty() || kind == each)
                 files_.remove(each, name);
 }

@@ -28,8 +28,8 @@ struct RfidGroups {
 struct RfidOutcome {
     QString messageKey; // "Lang00010003"; empty when the port did not open (its box was shown)
     bool error = false;
-    QString data;       // what the tag gave (read, write-and-read)
-    QStringList log;    // what arrived outside the replies, and the replies, as they came
+    QString data{};     // what the tag gave (read, write-and-read)
+    QStringList log{};  // what arrived outside the replies, and the replies, as they came
     bool opened = true;
 };
 

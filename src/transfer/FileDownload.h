@@ -37,7 +37,7 @@ struct DownloadRequest {
     DownloadKind kind = DownloadKind::Picture;
     QString filePath;
     int storage = 1;                         // 0 RAM, 1 flash
-    QString commandSet;                      // templates: "TSPL", "ZPL" ...
+    QString commandSet{};                    // templates: "TSPL", "ZPL" ...
     float scale = 1.0f;                      // pictures
     QString encoding = QStringLiteral("GBK"); // user fonts
     QString fontId = QStringLiteral("51");    // fonts to a DPL printer in its own language

@@ -42,10 +42,10 @@ public:
 private:
     static FieldDesc Density()
     {
-        FieldDesc density{.name = QStringLiteral("density"), .objectName = QStringLiteral("cmbDensity"),
-                          .captionKey = QStringLiteral("FormParaSet_Ivy_lblDensity"), .page = QStringLiteral("settings")};
-        density.at = {.offset = 34, .width = 1};
-        density.encoding = Encoding::ItemIndex;
+        FieldDesc density = MakeField(u"density", u"cmbDensity", u"FormParaSet_Ivy_lblDensity", u"settings",
+                                      FieldKind::Combo, Encoding::ItemIndex);
+        density.at.offset = 34;
+        density.at.width = 1;
         for (int i = 0; i <= 15; ++i)
             density.items << QString::number(i);
         return density;

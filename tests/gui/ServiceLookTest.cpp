@@ -136,17 +136,20 @@ TEST_P(ServiceLookTest, EveryCaptionIsFilledAndNothingIsClipped)
     // An empty field's hint is its caption: it must show whole (the frame and text margins
     // take about 8 pixels).
     for (QLineEdit *edit : window->findChildren<QLineEdit *>()) {
-        if (edit->isVisible() && edit->text().isEmpty() && !edit->placeholderText().isEmpty())
+        if (edit->isVisible() && edit->text().isEmpty() && !edit->placeholderText().isEmpty()) {
             EXPECT_GE(edit->width(), edit->fontMetrics().horizontalAdvance(edit->placeholderText()) + 8)
                 << edit->objectName().toStdString();
+        }
     }
     for (QTreeWidget *list : window->findChildren<QTreeWidget *>()) {
-        if (list->isVisible())
+        if (list->isVisible()) {
             EXPECT_FALSE(list->horizontalScrollBar()->isVisible()) << list->objectName().toStdString();
+        }
     }
     for (QGroupBox *box : window->findChildren<QGroupBox *>()) {
-        if (box->isVisible())
+        if (box->isVisible()) {
             EXPECT_FALSE(box->title().isEmpty()) << box->objectName().toStdString();
+        }
     }
     if (const QString folder = qEnvironmentVariable("TREL_SCREENSHOT_DIR"); !folder.isEmpty())
         window->grab().save(QStringLiteral("%1/%2-%3.png").arg(folder, QLatin1String(look.window),

@@ -21,7 +21,7 @@ protected:
 
 TEST_F(TrelText, ValueBytesReachThePrinterAndComeBackUnchanged)
 {
-    for (const QByteArray value : {QByteArray("Caf\xC3\xA9"), QByteArray("Caf\xE9"), QByteArray("\x80\xFF~")}) {
+    for (const QByteArray &value : {QByteArray("Caf\xC3\xA9"), QByteArray("Caf\xE9"), QByteArray("\x80\xFF~")}) {
         printer.clearReceived();
         CliRun run = trel({"setval", "bt_name", value, "--raw"});
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
@@ -36,7 +36,7 @@ TEST_F(TrelText, ValueBytesReachThePrinterAndComeBackUnchanged)
 
 TEST_F(TrelText, AValueTheLineCannotCarryIsAUsageError)
 {
-    for (const QByteArray value : {QByteArray("a\"b"), QByteArray("a\r\ndo \"factory_default\"")}) {
+    for (const QByteArray &value : {QByteArray("a\"b"), QByteArray("a\r\ndo \"factory_default\"")}) {
         const CliRun run = trel({"setval", "bt_name", value, "--raw"});
         EXPECT_EQ(run.exitCode, 64);
         EXPECT_FALSE(run.err.contains("factory")) << "the value is not echoed";

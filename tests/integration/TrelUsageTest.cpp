@@ -76,8 +76,9 @@ TEST(TrelUsage, HelpVersionAndUsageErrors)
         }
         EXPECT_EQ(run.out, "") << what;
         EXPECT_EQ(run.err, c.reason + "\nRun '" + c.help + " --help' for usage.\n") << what;
-        if (!c.secret.isEmpty())
+        if (!c.secret.isEmpty()) {
             EXPECT_FALSE(run.err.contains(c.secret)) << what;
+        }
     }
     EXPECT_EQ(printer.received(), QByteArray()) << "a usage error reaches no printer";
 }

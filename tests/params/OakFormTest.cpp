@@ -274,8 +274,9 @@ TEST_F(OakFormTest, HeronSettingsFileRoundTripsEveryControl)
     auto other = openForm(QStringLiteral("Heron"));
     EXPECT_FALSE(LoadControlSettings(*other, path, OakForm::SettingsFileKeys()));
     for (const FieldDesc &field : form->fields()) {
-        if (!field.at.key.isEmpty())
+        if (!field.at.key.isEmpty()) {
             EXPECT_EQ(other->displayValue(field.name), form->displayValue(field.name)) << field.name.toStdString();
+        }
     }
 }
 

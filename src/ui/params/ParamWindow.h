@@ -27,11 +27,11 @@ class QVBoxLayout;
 // Where the fields of one page go: a tab (created once per tab objectName) and, inside it, an
 // optional group box.
 struct PagePlacement {
-    QString page;            // FieldDesc::page
-    QString tabObjectName;   // "tabSettings"
-    QString tabCaptionKey;   // language key of the tab
-    QString groupObjectName; // "gpbOther"; empty: straight on the tab
-    QString groupCaptionKey;
+    QString page;              // FieldDesc::page
+    QString tabObjectName;     // "tabSettings"
+    QString tabCaptionKey;     // language key of the tab
+    QString groupObjectName{}; // "gpbOther"; empty: straight on the tab
+    QString groupCaptionKey{};
     bool rows = false; // a tab of optional rows: each field is a row the row manager arranges
 };
 
