@@ -9,7 +9,6 @@
 #include "transfer/BatchUpdate.h"
 #include "transfer/ByteHex.h"
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 namespace {
@@ -29,11 +28,6 @@ std::optional<std::vector<BatchPrinter>> Discover(CliContext &ctx, const Discove
         return std::nullopt;
     }
     return printers;
-}
-
-void PrintJson(QTextStream &out, const QJsonArray &rows)
-{
-    out << QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Indented));
 }
 
 struct BatchArgs {
@@ -76,7 +70,7 @@ void PrintTable(CliContext &ctx, const BatchUpdate &batch, bool json)
                     << row->elapsedMs.load() << " ms" << Qt::endl;
     }
     if (json)
-        PrintJson(ctx.out, rows);
+        PrintJsonRows(ctx.out, rows);
 }
 
 std::vector<BatchPrinter> GivenPrinters(const BatchArgs &args)

@@ -47,6 +47,8 @@
 #include <functional>
 #include <optional>
 
+class QJsonArray;
+
 enum CliExit { CliOk = 0, CliIoFailed = 1, CliOpenFailed = 2, CliUsageError = 64 };
 
 // What a command needs of the printer; checked and resolved before its action runs.
@@ -108,6 +110,9 @@ QString RegisteredSubjectSummary(const QString &subject);
 // function that does not exist): the one-line reason and a pointer to the command's --help on
 // err. Returns CliUsageError. command is the command's words ("block read"; empty for trel).
 int CliUsageFailure(QTextStream &err, const QString &command, const QString &reason);
+
+// The --json output of the commands that list rows: the array, indented.
+void PrintJsonRows(QTextStream &out, const QJsonArray &rows);
 
 // Number parsing shared by the commands: decimal (with an optional '-') or 0x-prefixed
 // hexadecimal, nothing else.

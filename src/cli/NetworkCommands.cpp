@@ -12,7 +12,6 @@
 #include "service/RfidSettings.h"
 #include "transfer/BatchUpdate.h"
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 namespace {
@@ -144,7 +143,7 @@ CliAction Discover(CLI::App &command)
         if (!error.isEmpty())
             return DiscoveryFailure(ctx, error);
         if (json)
-            ctx.out << QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Indented));
+            PrintJsonRows(ctx.out, rows);
         return CliOk;
     };
 }

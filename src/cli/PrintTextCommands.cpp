@@ -15,7 +15,7 @@ struct PrintTextArgs {
     std::vector<std::string> lines;
     std::string window;
     std::string width, height;
-    std::string receiptHeight = "160", rowHeight = "30";
+    std::string receiptHeight, rowHeight; // empty: the window's defaults
     std::optional<int> codePage;
 };
 
@@ -123,8 +123,10 @@ CliAction PrintText(CLI::App &command)
             lines << ArgText(line);
         request.text = lines.join(QLatin1Char('\n'));
         request.codePage = args->codePage;
-        request.receiptHeight = ArgText(args->receiptHeight);
-        request.receiptRowHeight = ArgText(args->rowHeight);
+        if (!args->receiptHeight.empty())
+            request.receiptHeight = ArgText(args->receiptHeight);
+        if (!args->rowHeight.empty())
+            request.receiptRowHeight = ArgText(args->rowHeight);
         request.size = {size(args->width, LabelSizeLimits::MinWidthMm, limits.maxWidthMm, limits.defaultWidthMm),
                         size(args->height, limits.minHeightMm, limits.maxHeightMm, limits.defaultHeightMm)};
         const PrintTextResult result = PrintTextFor(*window, request);

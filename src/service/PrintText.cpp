@@ -150,14 +150,14 @@ struct ReceiptJob {
     CpclReceiptLayout cpcl = CpclReceiptLayoutFor(model.basName, request.receiptHeight, request.receiptRowHeight);
 };
 
-PrintTextResult printWithPrintMode(const ReceiptJob &job)
+PrintTextResult printWithPrintMode(const ReceiptJob &receipt)
 {
-    const QString &text = job.request.text;
+    const QString &text = receipt.request.text;
     uint8_t mode = 0;
     if (GetKeyByteOnOpenPort(uint8_t(NormalMode), PrintModeId, mode) != 1 || mode > 1)
         return {PrintTextResult::Kind::NothingSent, 0, false};
-    const QString body = mode == 0 ? CpclReceiptJobText(text, job.cpcl) : PrintTextLines(text).join(CrLf);
-    return written(sendReceiptJob(job.model, body + CrLf.repeated(ReceiptTrailingLines), job.codePage));
+    const QString body = mode == 0 ? CpclReceiptJobText(text, receipt.cpcl) : PrintTextLines(text).join(CrLf);
+    return written(sendReceiptJob(receipt.model, body + CrLf.repeated(ReceiptTrailingLines), receipt.codePage));
 }
 
 PrintTextResult printWithPaperMode(const ReceiptJob &receipt)

@@ -44,7 +44,7 @@ void clampOnLeaving(QLineEdit *field, int minimum, int maximum)
                      [field, minimum, maximum] { field->setText(ClampSizeField(field->text(), minimum, maximum)); });
 }
 
-// An editable drop-down of the receipt window's CPCL choices, with its label beside it.
+// An editable drop-down of one of the receipt window's CPCL choices.
 QComboBox *cpclChoice(const char *name, const QStringList &items, const QString &current, QWidget *parent)
 {
     auto *combo = new QComboBox(parent);
@@ -154,14 +154,15 @@ void PrintTextDialog::buildSizeFields(QGridLayout *layout, int row)
 void PrintTextDialog::buildCpclReceiptChoices(QGridLayout *layout, int row)
 {
     const CpclReceiptOptions options = CpclReceiptOptionsFor(BoundBaseModelName());
+    const PrintTextRequest defaults;
     if (options.printableHeight) {
         cmbPrintableHeight_ = cpclChoice("cmbPrintableHeight", {QStringLiteral("80"), QStringLiteral("160")},
-                                         QStringLiteral("160"), this);
+                                         defaults.receiptHeight, this);
         layout->addWidget(new QLabel(text("FormPrintText_lblPrintableHeight"), this), row, 0);
         layout->addWidget(cmbPrintableHeight_, row, 1);
     }
     if (options.rowHeight) {
-        cmbRowHeight_ = cpclChoice("cmbRowHeight", {QStringLiteral("30")}, QStringLiteral("30"), this);
+        cmbRowHeight_ = cpclChoice("cmbRowHeight", {defaults.receiptRowHeight}, defaults.receiptRowHeight, this);
         layout->addWidget(new QLabel(text("FormPrintText_lblRowHeight"), this), row + 1, 0);
         layout->addWidget(cmbRowHeight_, row + 1, 1);
     }
