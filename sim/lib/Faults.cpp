@@ -12,7 +12,7 @@ struct FaultEntry {
     Fault fault;
     const char *name;
 };
-constexpr std::array<FaultEntry, 20> FaultNames{{
+constexpr std::array<FaultEntry, 22> FaultNames{{
     {Fault::NoReply, "no-reply"},
     {Fault::ShortReply, "short"},
     {Fault::WrongEcho, "wrong-echo"},
@@ -33,6 +33,8 @@ constexpr std::array<FaultEntry, 20> FaultNames{{
     {Fault::FinalStatus, "final-status"},
     {Fault::FinalSlow, "final-slow"},
     {Fault::KeyFails, "key-fails"},
+    {Fault::BlockSilent, "block-silent"},
+    {Fault::KeySilent, "key-silent"},
 }};
 
 constexpr qsizetype AckLength = 12;
@@ -75,6 +77,23 @@ bool names(const FaultSet &faults, Fault fault, int index)
     return faults.has(fault) && index == faults.count(fault, 0);
 }
 
+// A fault limited to the first n replies of their kind (n 0: all of them); index counts
+// from 0.
+bool firstOnes(const FaultSet &faults, Fault fault, int index)
+{
+    const int n = faults.count(fault, 0);
+    return n == 0 || index < n;
+}
+
+bool silenced(const Reply &reply, const FaultSet &faults)
+{
+    if (faults.has(Fault::NoReply))
+        return true;
+    if (reply.kind == ReplyKind::Block && faults.has(Fault::BlockSilent) && firstOnes(faults, Fault::BlockSilent, reply.index))
+        return true;
+    return reply.kind == ReplyKind::Key && faults.has(Fault::KeySilent) && reply.keyId == faults.count(Fault::KeySilent, 0);
+}
+
 void changeFirmwareReplies(Reply &reply, const FaultSet &faults)
 {
     if (reply.kind == ReplyKind::FirmwareAck && names(faults, Fault::AckStatus, reply.index))
@@ -103,7 +122,7 @@ void changeContent(Reply &reply, const FaultSet &faults)
         reply.bytes[0] = '\0';
         reply.bytes = paramblock::withChecksum(reply.bytes);
     }
-    if (faults.has(Fault::BadChecksum))
+    if (faults.has(Fault::BadChecksum) && firstOnes(faults, Fault::BadChecksum, reply.index))
         reply.bytes[paramblock::ChecksumOffset] = static_cast<char>(reply.bytes[paramblock::ChecksumOffset] + 1);
 }
 
@@ -167,7 +186,7 @@ quint32 ackIndex(const QByteArray &ack)
 std::vector<QByteArray> shapeReply(Reply reply, const FaultSet &faults, std::mt19937 &random)
 {
     const bool ack = reply.kind == ReplyKind::Ack || reply.kind == ReplyKind::FirmwareAck;
-    if (faults.has(Fault::NoReply) || (ack && faults.has(Fault::AckNone)) ||
+    if (silenced(reply, faults) || (ack && faults.has(Fault::AckNone)) ||
         (reply.kind == ReplyKind::PackageStatus && faults.has(Fault::FinalNone)))
         return {};
     changeContent(reply, faults);

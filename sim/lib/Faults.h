@@ -18,7 +18,8 @@ enum class Fault {
     NoReply,         // replies are never sent
     ShortReply,      // replies are cut to n bytes (0: half)
     WrongEcho,       // every reply byte is changed (XOR 01), so it answers something else
-    BadChecksum,     // parameter-block replies carry a wrong checksum
+    BadChecksum,     // parameter-block replies carry a wrong checksum (n > 0: only the first n)
+    BlockSilent,     // parameter-block requests get no reply (n > 0: only the first n)
     StatusError,     // "OK" acknowledgements become "ER"
     DisconnectAfter, // the link drops after n received bytes in a connection
     Garbage,         // n random bytes follow each reply (0: 8)
@@ -38,6 +39,7 @@ enum class Fault {
     FinalStatus,     // the final status is n instead of 0
     FinalSlow,       // the final status waits n ms more (0: 5000)
     KeyFails,        // the link drops when the getkey of identifier n arrives, before its reply
+    KeySilent,       // the getkey of identifier n is never answered
 };
 
 // The packet index an acknowledgement answers.

@@ -152,6 +152,9 @@ bool SimPrinter::sendReplies(std::vector<Reply> replies)
 {
     for (Reply &reply : replies) {
         const Link settings = link();
+        // Block faults may hold for the first few reads only: a block reply knows its number.
+        if (reply.kind == ReplyKind::Block)
+            reply.index = blockReplies_++;
         if (reply.kind == ReplyKind::Key && settings.faults.has(Fault::KeyFails) &&
             reply.keyId == settings.faults.count(Fault::KeyFails, 0))
             return false;

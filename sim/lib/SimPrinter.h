@@ -138,6 +138,7 @@ private:
     Waker waker_;
     std::thread thread_;
     std::mt19937 random_{20240601}; // fixed seed: garbage is the same in every run
+    int blockReplies_ = 0;          // parameter-block replies sent, for faults on the first few
 };
 
 } // namespace sim

@@ -76,16 +76,32 @@ int Finish(int status)
 // wrong length), as a usage error before anything is written.
 std::optional<QString> ApplyEdits(ParamForm &form, const std::vector<Edit> &edits)
 {
-    for (const auto &[name, value] : edits) {
-        if (auto refusal = form.setFromUser(name, value))
-            return refusal;
-    }
+    if (auto refusal = form.setAllFromUser(edits))
+        return refusal;
     if (const QString refusal = form.refusalText(); !refusal.isEmpty())
         return refusal;
     return std::nullopt;
 }
 
-// One printer of set or import: read, change, write.
+// The error line of a command about one printer.
+QTextStream &Failure(CliContext &ctx, const PrinterRow &row)
+{
+    return ctx.err << "trel " << ctx.command << ": " << row.descriptor << ": ";
+}
+
+// A read that left settings unknown is a failure: they are named, and the caller exits 1.
+int ReportNotRead(CliContext &ctx, const PrinterRow &row, const ParamForm &form, const QString &consequence)
+{
+    const QStringList names = form.notReadFields();
+    if (names.isEmpty())
+        return CliOk;
+    Failure(ctx, row) << "not read: " << names.join(QStringLiteral(", ")) << " (" << consequence << ")" << Qt::endl;
+    return CliIoFailed;
+}
+
+// One printer of set or import: read, change, write. A value that was not read is never
+// written; a printer whose form refuses to write after its read (none of the reads answered,
+// a failed read that turns the window's set button off) gets nothing.
 int ChangePrinter(CliContext &ctx, const PrinterRow &row,
                   const std::function<std::optional<QString>(ParamForm &)> &change)
 {
@@ -93,12 +109,19 @@ int ChangePrinter(CliContext &ctx, const PrinterRow &row,
     PrinterForm printer = FormOf(ctx, row, true);
     if (printer.status != CliOk)
         return Finish(printer.status);
-    if (const auto refusal = change(*printer.form)) {
+    ParamForm &form = *printer.form;
+    if (!form.writable()) {
+        Failure(ctx, row) << "the settings could not be read: nothing was sent" << Qt::endl;
+        return Finish(CliIoFailed);
+    }
+    if (const auto refusal = change(form)) {
         ctx.err << *refusal << "; nothing was sent" << Qt::endl;
         return Finish(CliUsageError);
     }
-    printer.form->write();
-    return Finish(CliOk);
+    form.write();
+    const int status = Finish(CliOk);
+    const int read = ReportNotRead(ctx, row, form, QStringLiteral("left as the printer keeps them"));
+    return status != CliOk ? status : read;
 }
 
 int EachPrinter(CliContext &ctx, const std::function<int(const PrinterRow &)> &action)
@@ -167,6 +190,19 @@ QString BlockLines(const BlockForm &form)
     return lines;
 }
 
+// A setting as show prints it: its value, a stored value the window cannot show with a note,
+// or that it was not read.
+QString ShownValue(const ParamForm &form, const FieldDesc &field, bool secrets)
+{
+    const FieldState &value = form.state(field.name);
+    if (!value.known())
+        return QStringLiteral("(not read)");
+    if (field.secret && !secrets)
+        return QStringLiteral("(hidden)");
+    const QString reported = form.reportedValue(field.name);
+    return value.keepsStored() ? reported + QStringLiteral("  (as stored; the window cannot show this value)") : reported;
+}
+
 CliAction Show(CLI::App &command)
 {
     auto raw = std::make_shared<bool>(false);
@@ -177,17 +213,17 @@ CliAction Show(CLI::App &command)
         const ModelRun run(ToolType, OemCo);
         TakeLibraryFailures();
         PrinterForm printer = FormOf(ctx, ctx.printer, true);
-        if (printer.status == CliOk) {
-            for (const FieldDesc &field : printer.form->fields())
-                if (printer.form->isSetting(field.name))
-                    ctx.out << field.name << " = "
-                            << (field.secret && !*secrets ? QStringLiteral("(hidden)")
-                                                          : printer.form->displayValue(field.name))
-                            << Qt::endl;
-            if (const auto *block = dynamic_cast<const BlockForm *>(printer.form.get()); *raw && block)
-                ctx.out << BlockLines(*block);
-        }
-        return Finish(printer.status);
+        if (printer.status != CliOk)
+            return Finish(printer.status);
+        const ParamForm &form = *printer.form;
+        for (const FieldDesc &field : form.fields())
+            if (form.isSetting(field.name))
+                ctx.out << field.name << " = " << ShownValue(form, field, *secrets) << Qt::endl;
+        if (const auto *block = dynamic_cast<const BlockForm *>(&form); *raw && block)
+            ctx.out << BlockLines(*block);
+        const int status = Finish(CliOk);
+        const int read = ReportNotRead(ctx, ctx.printer, form, QStringLiteral("shown as not read"));
+        return status != CliOk ? status : read;
     };
 }
 
@@ -222,13 +258,15 @@ CliAction Export(CLI::App &command)
         const ModelRun run(ToolType, OemCo);
         TakeLibraryFailures();
         PrinterForm printer = FormOf(ctx, ctx.printer, true);
-        if (printer.status == CliOk) {
-            if (const auto failure = ExportSettings(*printer.form, ArgText(*file), *secrets)) {
-                ctx.err << *failure << Qt::endl;
-                printer.status = CliIoFailed;
-            }
+        if (printer.status != CliOk)
+            return Finish(printer.status);
+        if (const auto failure = ExportSettings(*printer.form, ArgText(*file), *secrets)) {
+            ctx.err << *failure << Qt::endl;
+            return Finish(CliIoFailed);
         }
-        return Finish(printer.status);
+        const int status = Finish(CliOk);
+        const int read = ReportNotRead(ctx, ctx.printer, *printer.form, QStringLiteral("left out of the file"));
+        return status != CliOk ? status : read;
     };
 }
 

@@ -26,8 +26,8 @@ public:
     // Settles an owed reading-sequence check first (ReadingSequence.h), then PortClose.
     virtual void close();
     int32_t write(const uint8_t *data, int32_t count);
-    // A request whose reply will be read: in adaptive timing the bytes still waiting are
-    // drained first (ReadingSequence.h), then the write.
+    // A request whose reply will be read: the bytes still waiting are drained first
+    // (ReadingSequence.h), then the write.
     int32_t writeRequest(const uint8_t *data, int32_t count);
     int32_t read(uint8_t *buffer, int32_t capacity, int32_t *count);
     int32_t readUntil(uint8_t *buffer, int32_t offset, int32_t capacity, uint8_t byteA, uint8_t byteB, int32_t *count);

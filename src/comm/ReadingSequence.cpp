@@ -14,12 +14,18 @@ struct OwedSettle {
     int pauseMs;
 };
 
+// A reply wait that ended with nothing: the printer may still answer it.
+struct UnansweredWait {
+    PrinterLibWrapper *port;
+    long long endedMs;
+    int pauseMs;
+};
+
 struct SequenceState {
     bool running = false;
     bool cut = false;
-    // The strict second run starts on a line that may still carry the first run's tail.
-    bool drainFirstRequest = false;
     std::optional<OwedSettle> settle;
+    std::optional<UnansweredWait> unanswered;
 };
 
 SequenceState sequence;
@@ -44,6 +50,33 @@ void SettleNow()
     const auto lateBytes = [&] { return owed.port->waitingBytes() > 0; };
     if (WaitFor(lateBytes, static_cast<int>(std::max(0LL, left))))
         NoteCutReply(QStringLiteral("late bytes after the last reply"));
+}
+
+// Several wrappers may hold one printer object (the connection object's and the process-wide
+// one): the object decides.
+bool SamePrinter(const PrinterLibWrapper &a, const PrinterLibWrapper &b)
+{
+    return &a.library() == &b.library() && a.handle() == b.handle();
+}
+
+// A printer that answers after its pause would have that answer taken for the next request's:
+// after a wait that found nothing, the line is watched for the rest of another pause before
+// the next request, and a late answer is dropped with what else is waiting.
+void CatchLateReply(PrinterLibWrapper &port)
+{
+    if (!sequence.unanswered || !SamePrinter(*sequence.unanswered->port, port)) {
+        sequence.unanswered.reset();
+        return;
+    }
+    const UnansweredWait owed = *sequence.unanswered;
+    sequence.unanswered.reset();
+    const long long deadline = owed.endedMs + owed.pauseMs;
+    const auto lateBytes = [&] { return port.waitingBytes() > 0; };
+    if (!WaitFor(lateBytes, static_cast<int>(std::max(0LL, deadline - NowMs()))))
+        return;
+    // The rest of a late answer comes within the same pause.
+    Pause(static_cast<int>(std::max(0LL, deadline - NowMs())));
+    NoteCutReply(QStringLiteral("a reply came after its pause"));
 }
 
 } // namespace
@@ -79,11 +112,15 @@ bool RunReadingSequence(const std::function<void()> &reads)
     reads();
     if (sequence.settle)
         SettleNow();
+    if (sequence.unanswered)
+        CatchLateReply(*sequence.unanswered->port);
     const bool again = sequence.cut;
     if (again) {
         KeepPrinterStrict(QStringLiteral("a reading sequence was cut"));
-        sequence.drainFirstRequest = true;
+        sequence.cut = false;
         reads();
+        if (sequence.unanswered)
+            CatchLateReply(*sequence.unanswered->port);
     }
     sequence = {};
     return again;
@@ -91,13 +128,16 @@ bool RunReadingSequence(const std::function<void()> &reads)
 
 void BeforeRequest(PrinterLibWrapper &port)
 {
-    if (StrictTimingForPrinter()) {
-        if (sequence.drainFirstRequest)
-            port.drainWaiting();
-        sequence.drainFirstRequest = false;
+    if (sequence.running)
+        CatchLateReply(port);
+    // Bytes waiting before a request belong to no reply of it, in either timing: left on the
+    // line they would be taken for its answer.
+    const DrainResult drained = port.drainWaiting();
+    if (drained.bytes == 0)
         return;
-    }
-    if (port.drainWaiting().bytes > 0)
+    if (StrictTimingForPrinter())
+        WriteLog(QStringLiteral("dropped %1 bytes that no request asked for").arg(drained.bytes));
+    else
         NoteCutReply(QStringLiteral("bytes waiting before a request"));
 }
 
@@ -107,15 +147,14 @@ void AfterReplyWait(PrinterLibWrapper &port, int pauseMs, bool endedEarly)
         sequence.settle = OwedSettle{&port, NowMs(), pauseMs};
     else
         sequence.settle.reset();
+    if (sequence.running && !endedEarly && port.waitingBytes() == 0)
+        sequence.unanswered = UnansweredWait{&port, NowMs(), pauseMs};
+    else
+        sequence.unanswered.reset();
 }
 
 void SettleBeforeClose(PrinterLibWrapper &port)
 {
-    // Several wrappers may hold one printer object (the connection object's and the
-    // process-wide one): the object decides.
-    const auto samePrinter = [&](const PrinterLibWrapper *owed) {
-        return &owed->library() == &port.library() && owed->handle() == port.handle();
-    };
-    if (sequence.settle && samePrinter(sequence.settle->port))
+    if (sequence.settle && SamePrinter(*sequence.settle->port, port))
         SettleNow();
 }

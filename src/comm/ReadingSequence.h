@@ -4,9 +4,14 @@
 //
 // Printers answer without framing. Adaptive timing ends a text reply after a short quiet gap,
 // so a printer that sends one reply in two pieces with a longer pause between them gets that
-// reply cut, and its rest would be taken as the next reply. In adaptive timing therefore:
+// reply cut, and its rest would be taken as the next reply. Therefore:
 //  - before each request whose reply is read (the port layer's WriteRequest calls), the bytes
-//    still waiting are drained; any such byte means an earlier reply was cut;
+//    still waiting are drained, in either timing; in adaptive timing any such byte means an
+//    earlier reply was cut;
+//  - a printer that answers after the fixed pause would have that answer taken for the next
+//    request's: after a wait that found nothing, the line is watched for the rest of another
+//    pause before the next request, and a late answer is dropped (the value it answered stays
+//    not read; in adaptive timing it counts as a cut reply);
 //  - a sequence ends with one settle: after its last text read the line must stay quiet for
 //    that read's fixed pause, so a cut last reply is caught too (a bracket that closes the port
 //    inside the sequence settles before the close, while the port can still be checked);

@@ -41,6 +41,11 @@ std::optional<int> NumberOf(const FieldDesc &desc, const FieldState &value)
     return ok ? std::optional(number) : std::nullopt;
 }
 
+int VoltsSteps(const QString &volts)
+{
+    return int(std::lround(volts.toDouble() * kVoltsSteps / kVoltsFullScale));
+}
+
 void ShowNumber(const FieldDesc &desc, FieldState &value, int number)
 {
     if (desc.kind == FieldKind::Edit)
@@ -74,7 +79,15 @@ bool BlockForm::readSequence()
         noticeAfterRead(result, Notice::Error);
     if (!blockRead_ && onReadFailure_ == ReadFailure::Close)
         return false;
-    split();
+    if (blockRead_) {
+        split();
+    } else {
+        // The zero block is no printer's settings: every value stays unknown.
+        for (const FieldDesc &field : fields()) {
+            if (field.at.offset >= 0)
+                markNotRead(field.name);
+        }
+    }
     return true;
 }
 
@@ -83,64 +96,79 @@ void BlockForm::split()
     for (const FieldDesc &field : fields()) {
         if (field.at.offset < 0)
             continue;
-        splitField(field, mutableState(field.name));
-        changed(field.name);
+        const BlockValue value = splitField(field, mutableState(field.name));
+        markRead(field.name, value.stored, value.exact);
     }
 }
 
-void BlockForm::splitField(const FieldDesc &field, FieldState &value) const
+BlockForm::BlockValue BlockForm::splitField(const FieldDesc &field, FieldState &value) const
 {
     const int at = field.at.offset;
+    const QString byte = QString::number(block_[at]);
     switch (field.encoding) {
     case Encoding::ItemIndex:
         SelectIndex(value.choice, block_[at]);
-        break;
+        return {byte, value.choice.index == block_[at]};
     case Encoding::ItemOffset:
         SelectIndex(value.choice, block_[at] - field.indexOffset);
-        break;
+        return {byte, value.choice.index == block_[at] - field.indexOffset};
     case Encoding::InverseFlag:
         value.choice.index = block_[at] == 0 ? 1 : 0;
-        break;
-    case Encoding::MmTimes8:
-        value.text = QString::number(Word(block_, at) / kDotsPerMm);
-        break;
-    case Encoding::Volts:
-        SelectComboItem(value.choice, QString::number(Word(block_, at) * kVoltsFullScale / kVoltsSteps, 'f', 1));
-        break;
+        return {byte, block_[at] <= 1};
+    case Encoding::MmTimes8: {
+        const int dots = Word(block_, at);
+        value.text = QString::number(dots / kDotsPerMm);
+        return {QString::number(dots), dots % kDotsPerMm == 0};
+    }
+    case Encoding::Volts: {
+        const int steps = Word(block_, at);
+        SelectComboItem(value.choice, QString::number(steps * kVoltsFullScale / kVoltsSteps, 'f', 1));
+        return {QString::number(steps), VoltsSteps(value.choice.text()) == steps};
+    }
     case Encoding::Address:
         for (int part = 0; part < field.parts; ++part)
             value.parts[part] = QString::number(block_[at + part]);
-        break;
-    case Encoding::SignedPair:
-        ShowNumber(field, value, block_[at + 1] != 0 ? block_[at] - 256 : block_[at]);
-        break;
+        return {value.parts.join(QLatin1Char('.')), true};
+    case Encoding::SignedPair: {
+        const int number = block_[at + 1] != 0 ? block_[at] - 256 : block_[at];
+        ShowNumber(field, value, number);
+        return {QString::number(number), NumberOf(field, value) == number};
+    }
     case Encoding::Byte:
-        value.text = QString::number(block_[at]);
-        break;
+        value.text = byte;
+        return {byte, true};
     case Encoding::CodePage:
-        SelectComboItem(value.choice, CodePageNameToValue({}, QString::number(block_[at])));
-        break;
-    case Encoding::OptionName:
-        if (const auto caption = FindValueByName(QString::number(block_[at]), optionList(field)))
-            SelectComboItemByCaption(value.choice, *caption);
-        break;
+        SelectComboItem(value.choice, CodePageNameToValue({}, byte));
+        return {byte, CodePageNameToValue(value.choice.text(), {}) == byte};
+    case Encoding::OptionName: {
+        const auto caption = FindValueByName(byte, optionList(field));
+        return {byte, caption && SelectComboItemByCaption(value.choice, *caption)};
+    }
     case Encoding::PaddedText: {
         QByteArray text;
-        for (int i = at; i < at + field.at.width && block_[i] >= kFirstTextByte; ++i)
+        int i = at;
+        for (; i < at + field.at.width && block_[i] >= kFirstTextByte; ++i)
             text += char(block_[i]);
         value.text = QString::fromLatin1(text);
-        break;
+        // Bytes after the end of the text that are not padding are kept, but not shown.
+        bool padded = true;
+        for (; i < at + field.at.width; ++i)
+            padded = padded && block_[i] == 0;
+        return {value.text, padded};
     }
     default:
-        break; // not a block encoding: the form's special rules handle it
+        return {byte, true}; // not a block encoding: the form's special rules handle it
     }
 }
 
 void BlockForm::replace()
 {
+    // Only what the user changed is replaced: every other byte goes back as the printer
+    // returned it, also where a control cannot show the stored value.
     for (const FieldDesc &field : fields()) {
-        if (field.at.offset >= 0 && state(field.name).visible && transfers(field.name))
-            replaceField(field, state(field.name));
+        const FieldState &value = state(field.name);
+        if (field.at.offset >= 0 && value.visible && transfers(field.name) && value.source == ValueSource::User)
+            replaceField(field, value);
     }
 }
 
@@ -171,7 +199,7 @@ void BlockForm::replaceField(const FieldDesc &field, const FieldState &value)
         break;
     case Encoding::Volts:
         if (selected)
-            SetWord(block_, at, int(std::lround(value.choice.text().toDouble() * kVoltsSteps / kVoltsFullScale)));
+            SetWord(block_, at, VoltsSteps(value.choice.text()));
         break;
     case Encoding::Address:
         for (int part = 0; part < field.parts && part < value.parts.size(); ++part)

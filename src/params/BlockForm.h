@@ -1,8 +1,9 @@
 #pragma once
 // The parameter-block transport of the block forms. The printer's whole 256-byte block is read
 // once (ReadParamBlock), split into the fields by their block location (offset, width) and
-// encoding, and written back whole (WriteParamBlock) after the fields this printer shows were
-// replaced in it; every byte no shown field owns goes back as it was read. A block form is its
+// encoding, and written back whole (WriteParamBlock) after the fields the user changed were
+// replaced in it; every other byte goes back as it was read, also where a control cannot show
+// the stored value (a speed outside the list, a length in odd dots). A block form is its
 // layout (FieldDesc rows with block locations) plus its special rules:
 //
 //   class CedarForm : public BlockForm {
@@ -15,8 +16,8 @@
 // (ReadFailure::Close: the window closes 100 ms later), or the form goes on with the zero block
 // (ReadFailure::GoOn, without a box; ReadFailure::Stay, after the box, with its set button off);
 // edits; write() -- its result in a box, and the window closes. A form that went on with the
-// zero block reads the printer's block again before it writes, and writes nothing when that
-// fails too.
+// zero block shows every value as unknown, reads the printer's block again before it writes,
+// and writes nothing when that fails too.
 #include "params/ParamForm.h"
 #include "protocol/ParamBlock.h"
 
@@ -32,15 +33,17 @@ public:
     void write() override;
 
     const ParamBlock &block() const { return block_; }
-    // Whether the set button may be pressed: not after a failed read of a ReadFailure::Stay form.
-    bool writable() const { return blockRead_ || onReadFailure_ != ReadFailure::Stay; }
+    // Whether the set button may be pressed: not after a failed read of a ReadFailure::Stay
+    // form (a ReadFailure::GoOn form reads the block again when it writes).
+    bool writable() const override { return blockRead_ || onReadFailure_ != ReadFailure::Stay; }
 
 protected:
     // The zero block, then ReadParamBlock and split().
     bool readSequence() override;
-    // Every field from the block into its value (a stored index beyond the list selects item 0).
+    // Every field from the block into its value (a stored index beyond the list selects item 0,
+    // and the value is kept as stored).
     void split();
-    // Every field this printer shows from its value into the block.
+    // Every field this printer shows and the user changed from its value into the block.
     void replace();
     // The option list ("name=caption", names are numbers) of an OptionName field.
     virtual QStringList optionList(const FieldDesc &desc) const
@@ -50,7 +53,13 @@ protected:
     }
 
 private:
-    void splitField(const FieldDesc &desc, FieldState &value) const;
+    // A field's bytes as a value the printer keeps (a number, a text), and whether the
+    // control shows them exactly.
+    struct BlockValue {
+        QString stored;
+        bool exact;
+    };
+    BlockValue splitField(const FieldDesc &desc, FieldState &value) const;
     void replaceField(const FieldDesc &desc, const FieldState &value);
 
     ParamBlock block_{};

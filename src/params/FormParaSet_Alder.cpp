@@ -552,7 +552,7 @@ void AlderForm::userChanged(const QString &name)
 
 QString AlderForm::refusal() const
 {
-    if (bluetoothShown() && state(PinField).text.trimmed().size() != 4)
+    if (bluetoothShown() && state(PinField).known() && state(PinField).text.trimmed().size() != 4)
         return QStringLiteral("_Err_BTPWD_Len");
     // The module keeps 32 bytes; a longer name or password would arrive cut.
     for (const char *name : {"wifi_ssid", "wifi_password"}) {

@@ -26,6 +26,7 @@ public:
     bool wifiShown() const;
     // The read ended on a port failure (the set button stays off).
     bool readFailed() const { return readFailed_; }
+    bool writable() const override { return !readFailed_ && KeyFrameForm::writable(); }
     bool stationMode() const;
     // The network name as it was when the WiFi mode last changed (or was read).
     QString rememberedWifiName() const { return rememberedWifiName_; }

@@ -138,7 +138,8 @@ bool BeechForm::readSequence()
 
 QString BeechForm::refusal() const
 {
-    if (transfers(QStringLiteral("bt_pin")) && state(QStringLiteral("bt_pin")).text.trimmed().size() != 4)
+    const FieldState &pin = state(QStringLiteral("bt_pin"));
+    if (transfers(QStringLiteral("bt_pin")) && pin.known() && pin.text.trimmed().size() != 4)
         return QStringLiteral("_Err_BTPWD_Len");
     return {};
 }

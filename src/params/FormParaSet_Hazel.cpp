@@ -158,11 +158,13 @@ int HazelForm::readStop()
 {
     uint16_t stored = 0;
     const int count = GetKeyWord(1, KeyPrintToStopDistance, stored);
-    if (count != 2)
+    if (count != 2) {
+        markNotRead(StopField);
         return count;
+    }
     const int shown = signedStop() ? static_cast<int16_t>(stored) : (stored <= kLargestPositiveStop ? stored : stored - 65535);
     mutableState(StopField).text = QString::number(shown);
-    changed(StopField);
+    markRead(StopField, QString::number(shown), true);
     return count;
 }
 
@@ -170,7 +172,7 @@ int HazelForm::writeStop()
 {
     bool ok = false;
     const int value = state(StopField).text.trimmed().toInt(&ok);
-    if (!ok)
+    if (!ok || !state(StopField).known())
         return 0;
     if (signedStop())
         return SetKeySignedWord(1, KeyPrintToStopDistance, static_cast<int16_t>(value));
@@ -187,10 +189,12 @@ bool HazelForm::readSequence()
     }
     if (!DevPrt_Open())
         return false;
+    // A value that does not come (silence as much as a port failure) ends the read: the
+    // values after it stay unknown and are not written.
     bool failed = false;
     for (const char *name : {"density", "speed", "baud_rate", "buzzer", "backlight"})
-        failed = failed || readFrameField(QString::fromLatin1(name)) < 0;
-    failed = failed || readStop() < 0;
+        failed = failed || readFrameField(QString::fromLatin1(name)) < 1;
+    failed = failed || readStop() < 1;
     if (!failed) {
         for (const char *name : {"reprint_after_error", "cutter", "paper_type", "release_paper"}) {
             const QString field = QString::fromLatin1(name);
@@ -200,12 +204,12 @@ bool HazelForm::readSequence()
                 noticeAfterRead(Text("Lang_All_00010011_11").replace(QStringLiteral("{0}"), caption));
             }
         }
-        failed = readFrameField(LengthField) < 0;
+        failed = readFrameField(LengthField) < 1;
     }
     if (failed)
         noticeAfterRead(Text("_Err_ReadData"), Notice::Error);
     DevPrt_Release();
-    return !failed;
+    return true;
 }
 
 QString HazelForm::leaveEdit(const FieldDesc &desc, const QString &text) const
@@ -218,7 +222,7 @@ QString HazelForm::leaveEdit(const FieldDesc &desc, const QString &text) const
 
 QString HazelForm::refusalText() const
 {
-    if (!settable(LengthField))
+    if (!settable(LengthField) || !state(LengthField).known())
         return {};
     bool ok = false;
     const int length = state(LengthField).text.trimmed().toInt(&ok);

@@ -23,8 +23,9 @@ public:
     static QString RowCaption(const QString &name);
 
 protected:
-    // The port check, then the reads in the printer's order; false when the port did not open
-    // or a read of the fixed rows or of the length failed.
+    // The port check, then the reads in the printer's order; false when the port did not open.
+    // A read of the fixed rows or of the length that brings nothing ends the reads (its box is
+    // raised; the values not read stay unknown).
     bool readSequence() override;
     QString leaveEdit(const FieldDesc &desc, const QString &text) const override;
     QStringList readOptions(const FieldDesc &desc) const override;

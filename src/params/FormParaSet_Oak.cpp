@@ -331,7 +331,8 @@ bool OakForm::readSequence()
 
 QString OakForm::refusal() const
 {
-    if (transfers(QStringLiteral("bt_pin")) && state(QStringLiteral("bt_pin")).text.trimmed().size() != 4)
+    const FieldState &pin = state(QStringLiteral("bt_pin"));
+    if (transfers(QStringLiteral("bt_pin")) && pin.known() && pin.text.trimmed().size() != 4)
         return QStringLiteral("_Err_BTPWD_Len");
     return {};
 }
@@ -340,7 +341,8 @@ void OakForm::clampForSending(const QString &name)
 {
     const FieldDesc *field = desc(name);
     FieldState &value = mutableState(name);
-    if (!field || value.text.isEmpty())
+    // A value read and left alone goes back as the printer keeps it.
+    if (!field || value.text.isEmpty() || value.source != ValueSource::User)
         return;
     value.text = leaveEdit(*field, value.text);
     changed(name);
@@ -352,7 +354,7 @@ void OakForm::write()
         return;
     for (const char *name : {"tear_off", "column_offset_dots"}) {
         FieldState &value = mutableState(QString::fromLatin1(name));
-        if (value.visible && value.text.isEmpty()) {
+        if (value.visible && value.source == ValueSource::User && value.text.isEmpty()) {
             value.text = QStringLiteral("0");
             changed(QString::fromLatin1(name));
         }
@@ -408,6 +410,8 @@ QByteArray OakForm::DplTearOffCommand(const QString &controlCodes, int value)
 
 void OakForm::sendDplTearOff()
 {
+    if (!state(QStringLiteral("tear_off")).known())
+        return;
     bool ok = false;
     const int value = state(QStringLiteral("tear_off")).text.toInt(&ok);
     if (!ok)

@@ -46,29 +46,38 @@ int KeyFrameForm::readFrameField(const QString &name)
     const FieldDesc *field = desc(name);
     if (!field || !transfers(name))
         return 0;
-    const uint8_t zone = zoneOf(field->at.readZone);
-    const auto id = static_cast<uint16_t>(frameIdOf(*field));
-    switch (field->encoding) {
+    const int count = readFrameValue(*field);
+    if (count < 1)
+        markNotRead(name);
+    return count;
+}
+
+int KeyFrameForm::readFrameValue(const FieldDesc &field)
+{
+    const uint8_t zone = zoneOf(field.at.readZone);
+    const auto id = static_cast<uint16_t>(frameIdOf(field));
+    switch (field.encoding) {
     case Encoding::Text:
     case Encoding::RawText: {
         QString text;
-        const int count = GetKeyText(zone, id, field->at.width, text);
-        if (count >= 0) {
-            mutableState(name).text = FrameReplyText(text);
-            changed(name);
+        const int count = GetKeyText(zone, id, field.at.width, text);
+        if (count > 0) {
+            // The printer pads its text with zeros: an empty text is a value it keeps.
+            mutableState(field.name).text = FrameReplyText(text);
+            markRead(field.name, mutableState(field.name).text, true);
         }
         return count;
     }
     case Encoding::Address:
     case Encoding::MacAddress: {
         QByteArray bytes;
-        const int count = GetKeyBytes(zone, id, bytes, field->at.width);
+        const int count = GetKeyBytes(zone, id, bytes, field.at.width);
         if (count > 0)
-            decode(*field, field->encoding == Encoding::Address ? AddressText(bytes) : MacText(bytes));
+            decode(field, field.encoding == Encoding::Address ? AddressText(bytes) : MacText(bytes));
         return count;
     }
     default:
-        return readNumber(*field, zone);
+        return readNumber(field, zone);
     }
 }
 
@@ -78,8 +87,9 @@ int KeyFrameForm::readNumber(const FieldDesc &field, uint8_t zone)
     if (field.at.width == 2) {
         uint16_t word = 0;
         const int count = GetKeyWord(zone, id, word);
-        if (count == 2)
-            decodeFrameNumber(field, Signed(field) ? static_cast<int16_t>(word) : word);
+        if (count != 2)
+            return count < 0 ? count : 0;
+        decodeFrameNumber(field, Signed(field) ? static_cast<int16_t>(word) : word);
         return count;
     }
     uint8_t byte = 0;
@@ -96,9 +106,10 @@ void KeyFrameForm::decodeFrameNumber(const FieldDesc &field, int value)
     case Encoding::ItemIndex:
     case Encoding::ItemOffset: {
         const int index = value - field.indexOffset;
-        if (index >= 0 && index < current.choice.items.size())
+        const bool listed = index >= 0 && index < current.choice.items.size();
+        if (listed)
             current.choice.index = index;
-        changed(field.name);
+        markRead(field.name, QString::number(value), listed);
         return;
     }
     default:
@@ -108,15 +119,11 @@ void KeyFrameForm::decodeFrameNumber(const FieldDesc &field, int value)
 
 std::optional<int> KeyFrameForm::frameNumber(const FieldDesc &field) const
 {
-    const Choice &choice = state(field.name).choice;
-    switch (field.encoding) {
-    case Encoding::ItemIndex:
-    case Encoding::ItemOffset:
-        return choice.index < 0 ? std::nullopt : std::optional(choice.index + field.indexOffset);
-    default:
-        break;
-    }
-    const std::optional<QString> text = encoded(field);
+    const FieldState &value = state(field.name);
+    const bool itemIndex = field.encoding == Encoding::ItemIndex || field.encoding == Encoding::ItemOffset;
+    if (value.known() && !value.keepsStored() && itemIndex)
+        return value.choice.index < 0 ? std::nullopt : std::optional(value.choice.index + field.indexOffset);
+    const std::optional<QString> text = toWrite(field);
     bool ok = false;
     const int number = text ? text->trimmed().toInt(&ok) : 0;
     return ok ? std::optional(number) : std::nullopt;
@@ -125,7 +132,7 @@ std::optional<int> KeyFrameForm::frameNumber(const FieldDesc &field) const
 int KeyFrameForm::writeFrameField(const QString &name)
 {
     const FieldDesc *field = desc(name);
-    if (!field || !transfers(name))
+    if (!field || !transfers(name) || !state(name).known())
         return 0;
     const uint8_t zone = zoneOf(field->at.zone);
     const auto id = static_cast<uint16_t>(frameIdOf(*field));
@@ -133,7 +140,7 @@ int KeyFrameForm::writeFrameField(const QString &name)
     switch (field->encoding) {
     case Encoding::Text:
     case Encoding::RawText:
-        return SetKeyText(zone, id, FrameText(state(name).text.trimmed()), width, false);
+        return SetKeyText(zone, id, FrameText(toWrite(*field).value_or(QString()).trimmed()), width, false);
     case Encoding::Address: {
         QByteArray bytes;
         for (const QString &part : state(name).parts) {

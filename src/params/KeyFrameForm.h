@@ -18,12 +18,13 @@ public:
     KeyFrameForm(FormContext context, int normalMode) : KvForm(std::move(context)), normalMode_(normalMode) {}
 
 protected:
-    // The field's getkey, decoded when its whole value arrived. The reader's count: 0 when
-    // nothing (or too little) arrived or the field does not transfer, -1 when the port read
-    // failed.
+    // The field's getkey, decoded when its whole value arrived (else the value is not read).
+    // The reader's count: 0 when nothing (or too little) arrived or the field does not
+    // transfer, -1 when the port read failed.
     int readFrameField(const QString &name);
     // The field's setkey: 0, -1 when the write failed; nothing is sent (0) for a field that does
-    // not transfer or has no value (an empty edit, an address with an empty part).
+    // not transfer, whose value is unknown or that has no value (an empty edit, an address
+    // with an empty part). A value the control cannot show goes back as stored.
     int writeFrameField(const QString &name);
     // The number a field's control stands for as it is written; nullopt when it sends nothing.
     std::optional<int> frameNumber(const FieldDesc &desc) const;
@@ -38,6 +39,7 @@ protected:
     static QByteArray FrameText(const QString &text) { return text.toUtf8(); }
 
 private:
+    int readFrameValue(const FieldDesc &desc);
     int readNumber(const FieldDesc &desc, uint8_t zone);
     int normalMode_;
 };

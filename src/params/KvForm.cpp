@@ -33,65 +33,87 @@ QString KvForm::readField(const QString &name)
 
 void KvForm::decode(const FieldDesc &field, const QString &reply)
 {
+    // A reply ends in the printer's own line end or padding; the value is what stands before.
+    const QString value = reply.trimmed();
+    const std::optional<bool> exact = value.isEmpty() ? std::nullopt : decodeValue(field, value);
+    if (exact)
+        markRead(field.name, value, *exact);
+    else
+        markNotRead(field.name);
+}
+
+void KvForm::markChoiceRead(const QString &name, const QString &reply, bool matched)
+{
+    if (reply.trimmed().isEmpty())
+        markNotRead(name);
+    else
+        markRead(name, reply.trimmed(), matched);
+}
+
+std::optional<bool> KvForm::decodeValue(const FieldDesc &field, const QString &reply)
+{
     FieldState &value = mutableState(field.name);
     switch (field.encoding) {
     case Encoding::ComboText:
         SelectComboItemCI(value.choice, reply);
-        break;
+        return value.choice.text().compare(reply, Qt::CaseInsensitive) == 0;
     case Encoding::Keyword:
-        decodeWord(field, value, reply);
-        break;
+        return decodeWord(field, value, reply);
     case Encoding::BracketCode:
         SelectComboItemByBracketCode(value.choice, reply);
-        break;
-    case Encoding::OptionName:
-        if (const auto caption = FindValueByName(reply, readOptions(field)))
-            SelectComboItemByCaption(value.choice, *caption);
-        break;
+        return BracketCodeOf(value.choice.text()).toLower() == reply;
+    case Encoding::OptionName: {
+        const auto caption = FindValueByName(reply, readOptions(field));
+        return caption && SelectComboItemByCaption(value.choice, *caption);
+    }
     case Encoding::Text:
     case Encoding::RawText:
         value.text = reply;
-        break;
+        return true;
     case Encoding::Address:
     case Encoding::MacAddress:
-        decodeParts(field, value, reply);
-        break;
+        return decodeParts(field, value, reply) ? std::optional(true) : std::nullopt;
     case Encoding::Dots: {
         bool ok = false;
-        const int dots = reply.trimmed().toInt(&ok);
-        if (ok)
-            value.text = dotsToShown(dots);
-        break;
+        const int dots = reply.toInt(&ok);
+        if (!ok)
+            return std::nullopt;
+        value.text = dotsToShown(dots);
+        return shownToDots(value.text.toInt()) == dots;
     }
     default:
-        return; // block encodings never arrive over this transport
+        return std::nullopt; // block encodings never arrive over this transport
     }
-    changed(field.name);
 }
 
-void KvForm::decodeWord(const FieldDesc &field, FieldState &value, const QString &reply) const
+bool KvForm::decodeWord(const FieldDesc &field, FieldState &value, const QString &reply) const
 {
     const WordMap &words = field.words;
     if (words.kind >= 0) {
         MapOptionKeyword(value.choice, reply, 0, words.kind);
-        return;
+        Choice unused;
+        return MapOptionKeyword(unused, QString(), value.choice.index, words.kind) == reply;
     }
     for (const auto &[word, index] : words.reads) {
         if (reply == word) {
             value.choice.index = index;
-            return;
+            return true;
         }
     }
+    // Any other word shows as the group's other item, and goes back as the printer said it.
     value.choice.index = words.otherIndex;
+    return false;
 }
 
-void KvForm::decodeParts(const FieldDesc &field, FieldState &value, const QString &reply) const
+bool KvForm::decodeParts(const FieldDesc &field, FieldState &value, const QString &reply) const
 {
     if (reply.size() < kShortestAddressReply)
-        return;
+        return false;
     const QStringList pieces = SplitBySeparator(PartsSeparator(field), reply);
-    for (int part = 0; part < field.parts; ++part)
-        value.parts[part] = part < pieces.size() ? pieces[part] : QString();
+    if (pieces.size() != field.parts)
+        return false;
+    value.parts = pieces;
+    return true;
 }
 
 QStringList KvForm::readOptions(const FieldDesc &field) const
@@ -105,7 +127,7 @@ std::optional<QString> KvForm::encoded(const FieldDesc &field) const
     const FieldState &value = state(field.name);
     switch (field.encoding) {
     case Encoding::ComboText:
-        return value.choice.text();
+        return value.choice.index < 0 ? std::nullopt : std::optional(value.choice.text());
     case Encoding::Keyword: {
         Choice unused;
         const QString word = field.words.kind >= 0 ? MapOptionKeyword(unused, QString(), value.choice.index, field.words.kind)
@@ -139,16 +161,24 @@ std::optional<QString> KvForm::encoded(const FieldDesc &field) const
     }
 }
 
+std::optional<QString> KvForm::toWrite(const FieldDesc &field) const
+{
+    const FieldState &value = state(field.name);
+    if (!value.known())
+        return std::nullopt;
+    return value.keepsStored() ? std::optional(value.stored) : encoded(field);
+}
+
 void KvForm::writeField(const QString &name)
 {
     const FieldDesc *field = desc(name);
     if (!field || !transfers(name))
         return;
-    const std::optional<QString> value = encoded(*field);
+    const std::optional<QString> value = toWrite(*field);
     if (!value)
         return;
     const QByteArray bytes = value->toLatin1();
-    if (sentRaw(*field))
+    if (sentRaw(*field) || state(name).keepsStored())
         KvSetValRaw(keyOf(*field), bytes);
     else
         KvSetVal(keyOf(*field), bytes);

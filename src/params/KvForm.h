@@ -17,13 +17,22 @@ protected:
     QString readField(const QString &name);
     // getval of a key outside the fields, with the status line of captionKey (empty: none).
     QString readKey(const QByteArray &key, const QString &captionKey = {});
-    // setval of the field's encoded value; nothing for a field that does not transfer or has
-    // no value to send (an empty edit, an address with an empty part, a caption not in its
-    // option list).
+    // setval of the field's value: a value read and shown as stored goes back encoded, one
+    // the control cannot show goes back as stored (as received), an unknown one not at all;
+    // nothing either for a field that does not transfer or has no value to send (an empty
+    // edit, an address with an empty part, a caption not in its option list).
     void writeField(const QString &name);
 
-    // The value a field would send, as text; nullopt when it sends nothing.
+    // The value a field would send from its control, as text; nullopt when it sends nothing.
     std::optional<QString> encoded(const FieldDesc &desc) const;
+    // What the write sends for the field: nothing for an unknown value, the stored value for
+    // one the control cannot show, else encoded().
+    std::optional<QString> toWrite(const FieldDesc &desc) const;
+    // A reply a form matched against a list itself: not read when empty, else read (exact
+    // when the list holds it).
+    void markChoiceRead(const QString &name, const QString &reply, bool matched);
+    // A reply into the field: read (exactly shown or not) or, when it is empty or cannot be
+    // decoded, not read.
     void decode(const FieldDesc &desc, const QString &reply);
 
     // The key of a field (forms whose key depends on the printer override this).
@@ -41,6 +50,9 @@ protected:
 
 private:
     void status(const QString &captionKey) const;
-    void decodeWord(const FieldDesc &desc, FieldState &value, const QString &reply) const;
-    void decodeParts(const FieldDesc &desc, FieldState &value, const QString &reply) const;
+    // The reply shown in the control: true when shown as it is, false when the control shows
+    // something else (the value is kept as stored), nullopt when it cannot be decoded.
+    std::optional<bool> decodeValue(const FieldDesc &desc, const QString &reply);
+    bool decodeWord(const FieldDesc &desc, FieldState &value, const QString &reply) const;
+    bool decodeParts(const FieldDesc &desc, FieldState &value, const QString &reply) const;
 };

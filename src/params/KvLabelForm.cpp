@@ -83,16 +83,18 @@ QString KvLabelForm::readCommandSet(bool keepTsc)
 {
     pplReply_ = readKey(KvKey::Ppl, QStringLiteral("Lang_All_00210004_12"));
     pplShown_ = !keepTsc && pplReply_ == QLatin1String("tsc") ? QStringLiteral("tspl") : pplReply_;
-    SelectComboItemCI(mutableState(CommandSetField).choice, pplShown_);
-    changed(CommandSetField);
+    Choice &commandSet = mutableState(CommandSetField).choice;
+    SelectComboItemCI(commandSet, pplShown_);
+    markChoiceRead(CommandSetField, pplReply_, commandSet.text().compare(pplShown_, Qt::CaseInsensitive) == 0);
     return pplReply_;
 }
 
 void KvLabelForm::readCodePage()
 {
     keptCodePage_ = readKey(KvKey::CodePage, QStringLiteral("Lang_All_00210218_11"));
-    SelectComboItemByBracketCode(mutableState(CodePageField).choice, keptCodePage_);
-    changed(CodePageField);
+    Choice &codePage = mutableState(CodePageField).choice;
+    SelectComboItemByBracketCode(codePage, keptCodePage_);
+    markChoiceRead(CodePageField, keptCodePage_, BracketCodeOf(codePage.text()).toLower() == keptCodePage_);
 }
 
 QString KvLabelForm::ShownBluetoothName(const QString &reply)
@@ -104,9 +106,12 @@ QString KvLabelForm::ShownBluetoothName(const QString &reply)
 
 void KvLabelForm::readBluetoothName()
 {
-    const QString reply = readField(QStringLiteral("bt_name"));
-    mutableState(QStringLiteral("bt_name")).text = ShownBluetoothName(reply);
-    changed(QStringLiteral("bt_name"));
+    const QString name = QStringLiteral("bt_name");
+    const QString reply = readField(name).trimmed();
+    if (!state(name).known())
+        return;
+    mutableState(name).text = ShownBluetoothName(reply);
+    markRead(name, reply, state(name).text == reply);
 }
 
 bool KvLabelForm::dhcpOff() const
@@ -132,7 +137,12 @@ void KvLabelForm::writeAddresses()
 
 void KvLabelForm::writeCommandSet()
 {
-    const QString chosen = state(CommandSetField).choice.text();
+    const FieldState &commandSet = state(CommandSetField);
+    if (commandSet.keepsStored())
+        KvSetValRaw(KvKey::Ppl, commandSet.stored.toLatin1());
+    if (!commandSet.known() || commandSet.keepsStored())
+        return;
+    const QString chosen = commandSet.choice.text();
     const QString sent = chosen.compare(QLatin1String("TSPL"), Qt::CaseInsensitive) == 0 ? QStringLiteral("tsc")
                                                                                           : chosen.toLower();
     KvSetVal(KvKey::Ppl, sent.toLatin1());
@@ -176,23 +186,24 @@ void KvLabelForm::readRelease()
         return;
     const QString reply = readKey(KvKey::StickersTimes, QStringLiteral("Lang_All_00210024_11")).trimmed();
     if (reply.isEmpty()) {
+        markNotRead(ReleaseField);
         noticeAfterRead(Text("Lang_All_00010011_11").replace(QStringLiteral("{0}"),
                                                                   Text("Lang_All_00210024_11")));
         return;
     }
     releaseList_ = ReleasePaperOptionList(releaseList_.size() > 128);
-    if (const auto caption = FindValueByName(reply, releaseList_)) {
-        SelectComboItemByCaption(mutableState(ReleaseField).choice, *caption);
-        changed(ReleaseField);
-        refreshReleaseTip();
-    }
+    const auto caption = FindValueByName(reply, releaseList_);
+    markChoiceRead(ReleaseField, reply, caption && SelectComboItemByCaption(mutableState(ReleaseField).choice, *caption));
+    refreshReleaseTip();
 }
 
 void KvLabelForm::writeRelease()
 {
-    if (!releaseOffered())
+    const FieldState &release = state(ReleaseField);
+    if (!releaseOffered() || !release.known())
         return;
-    const auto name = FindNameByValue(state(ReleaseField).choice.text(), releaseList_);
+    const auto name = release.keepsStored() ? std::optional(release.stored)
+                                            : FindNameByValue(release.choice.text(), releaseList_);
     if (!name)
         return;
     if (KvSetVal(KvKey::StickersTimes, name->toLatin1()))

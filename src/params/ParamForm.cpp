@@ -17,6 +17,27 @@ QString Refused(const QString &name, const QString &why)
     return name + QStringLiteral(": ") + why;
 }
 
+bool OnPrinter(const FieldDesc &field)
+{
+    return !field.at.key.isEmpty() || field.at.frameId >= 0 || field.at.offset >= 0;
+}
+
+// A stored value the control cannot show, as show prints it: lengths carry their unit.
+QString StoredText(const FieldDesc &field, const QString &stored)
+{
+    const bool dots = field.encoding == Encoding::Dots || field.encoding == Encoding::MmTimes8;
+    return dots ? stored + QStringLiteral(" dots") : stored;
+}
+
+// An unknown value shows nothing: no item chosen, no text, empty parts.
+void ShowNothing(FieldState &value)
+{
+    value.choice.index = -1;
+    value.text.clear();
+    for (QString &part : value.parts)
+        part.clear();
+}
+
 } // namespace
 
 QString PartsSeparator(const FieldDesc &desc)
@@ -44,20 +65,86 @@ FieldState &ParamForm::mutableState(const QString &name)
     return states_[name];
 }
 
+void ParamForm::forgetReadValues()
+{
+    for (auto &[name, value] : states_) {
+        value.source = ValueSource::NotAsked;
+        value.stored.clear();
+        value.storedOutsideShown = false;
+    }
+}
+
 bool ParamForm::read()
 {
     bool opened = false;
     RunReadingSequence([this, &opened] {
         notices_.clear();
+        forgetReadValues();
         opened = readSequence();
     });
+    for (const FieldDesc &field : fields_) {
+        FieldState &value = states_[field.name];
+        if (OnPrinter(field) && !value.known()) {
+            ShowNothing(value);
+            changed(field.name);
+        }
+    }
+    readErrorShown_ = false;
     for (const auto &[kind, text] : std::exchange(notices_, {})) {
+        readErrorShown_ = readErrorShown_ || kind == Notice::Error;
         if (kind == Notice::Error)
             ShowError(text);
         else
             ShowInfo(text);
     }
     return opened;
+}
+
+void ParamForm::markRead(const QString &name, const QString &stored, bool exact)
+{
+    FieldState &value = mutableState(name);
+    value.source = ValueSource::Printer;
+    value.stored = stored;
+    value.storedOutsideShown = !exact;
+    changed(name);
+}
+
+void ParamForm::markNotRead(const QString &name)
+{
+    FieldState &value = mutableState(name);
+    value.source = ValueSource::NotRead;
+    value.stored.clear();
+    value.storedOutsideShown = false;
+    ShowNothing(value);
+    changed(name);
+}
+
+bool ParamForm::writable() const
+{
+    for (const FieldDesc &field : fields_) {
+        if (isSetting(field.name) && state(field.name).source == ValueSource::Printer)
+            return true;
+    }
+    return false;
+}
+
+QStringList ParamForm::notReadFields() const
+{
+    QStringList names;
+    for (const FieldDesc &field : fields_) {
+        if (isSetting(field.name) && state(field.name).source == ValueSource::NotRead)
+            names << field.name;
+    }
+    return names;
+}
+
+QString ParamForm::reportedValue(const QString &name) const
+{
+    const FieldDesc *field = desc(name);
+    const FieldState &value = state(name);
+    if (!field || !value.known())
+        return {};
+    return value.keepsStored() ? StoredText(*field, value.stored) : displayValue(name);
 }
 
 QString ParamForm::refusalText() const
@@ -133,16 +220,36 @@ void ParamForm::applyDescriptions(std::vector<FieldDesc> fields)
 void ParamForm::assign(const QString &name, const FieldState &newState)
 {
     FieldState &value = mutableState(name);
+    // An unknown value given back as nothing (a control file saved with it) stays unknown.
+    FieldState nothing = value;
+    ShowNothing(nothing);
+    if ((value.known() && value.sameValue(newState)) || (!value.known() && nothing.sameValue(newState)))
+        return;
     value.choice.index = newState.choice.index;
     value.text = newState.text;
     value.parts = newState.parts;
+    value.source = ValueSource::User;
     changed(name);
+}
+
+void ParamForm::applyUserChange(const QString &name, const FieldState &newState)
+{
+    if (state(name).known() && state(name).sameValue(newState))
+        return;
+    const std::map<QString, FieldState> before = states_;
+    assign(name, newState);
+    userChanged(name);
+    // What the change rule changed follows the user's change.
+    for (auto &[field, value] : states_) {
+        const auto old = before.find(field);
+        if (old != before.end() && !value.sameValue(old->second))
+            value.source = ValueSource::User;
+    }
 }
 
 void ParamForm::setFromWindow(const QString &name, const FieldState &newState)
 {
-    assign(name, newState);
-    userChanged(name);
+    applyUserChange(name, newState);
 }
 
 bool ParamForm::isSetting(const QString &name) const
@@ -169,21 +276,26 @@ std::optional<QString> ParamForm::setFromUser(const QString &name, const QString
     FieldState &current = mutableState(name);
     if (!current.visible || !transfers(name))
         return Refused(name, QStringLiteral("not offered for this printer"));
+    // The value the printer reported, given back (an export imported again), changes nothing,
+    // even where the window could not offer it.
+    if (current.source == ValueSource::Printer && value.compare(reportedValue(name), Qt::CaseInsensitive) == 0)
+        return std::nullopt;
     if (!current.enabled)
         return Refused(name, QStringLiteral("cannot be changed for this printer"));
+    FieldState next = current;
     std::optional<QString> refusal;
     switch (field->kind) {
     case FieldKind::Combo:
     case FieldKind::Radio:
     case FieldKind::Check:
-        refusal = setChoiceFromUser(*field, current, value);
+        refusal = setChoiceFromUser(*field, next, value);
         break;
     case FieldKind::Edit:
     case FieldKind::EditCombo:
-        refusal = setTextFromUser(*field, current, value);
+        refusal = setTextFromUser(*field, next, value);
         break;
     case FieldKind::Address:
-        refusal = setPartsFromUser(*field, current, value);
+        refusal = setPartsFromUser(*field, next, value);
         break;
     case FieldKind::ReadOnlyParts:
         refusal = Refused(name, QStringLiteral("is read only"));
@@ -191,8 +303,22 @@ std::optional<QString> ParamForm::setFromUser(const QString &name, const QString
     }
     if (refusal)
         return refusal;
-    changed(name);
-    userChanged(name);
+    applyUserChange(name, next);
+    return std::nullopt;
+}
+
+std::optional<QString> ParamForm::setAllFromUser(const std::vector<std::pair<QString, QString>> &values)
+{
+    for (const auto &[name, value] : values) {
+        if (auto refusal = setFromUser(name, value))
+            return refusal;
+    }
+    // A rule of a later value (a command set refilling the density list) never overrides a
+    // value given beside it: the values are given once more, and only what a rule moved changes.
+    for (const auto &[name, value] : values) {
+        if (auto refusal = setFromUser(name, value))
+            return refusal;
+    }
     return std::nullopt;
 }
 

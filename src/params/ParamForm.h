@@ -16,6 +16,15 @@
 #include <optional>
 #include <vector>
 
+// Where a field's value came from. Only a value read from the printer or set by the user is
+// known; an unknown value is never shown as a number, exported or written.
+enum class ValueSource {
+    NotAsked, // this read did not ask for it (a rule left it out)
+    NotRead,  // asked, but nothing trustworthy came back: failed, late, empty or undecodable
+    Printer,  // read from the printer
+    User,     // set by the user, or by a rule that followed the user's change
+};
+
 // The value of one field as its control holds it.
 struct FieldState {
     Choice choice;     // Combo, Radio
@@ -23,6 +32,21 @@ struct FieldState {
     QStringList parts; // Address, ReadOnlyParts
     bool visible = true;
     bool enabled = true;
+    ValueSource source = ValueSource::NotAsked;
+    // A value read from the printer as the printer keeps it (the reply text, a frame's
+    // number or text), and whether the control cannot show it as it is (a value outside the
+    // list, a length the control rounds to its unit): such a value goes back as stored.
+    QString stored;
+    bool storedOutsideShown = false;
+
+    bool known() const { return source == ValueSource::Printer || source == ValueSource::User; }
+    // Read and untouched, but shown otherwise than stored: written back as stored.
+    bool keepsStored() const { return source == ValueSource::Printer && storedOutsideShown; }
+    bool sameValue(const FieldState &other) const
+    {
+        return choice.index == other.choice.index && choice.items == other.choice.items && text == other.text &&
+               parts == other.parts;
+    }
 };
 
 // What the window shows for a form outside its fields.
@@ -52,6 +76,17 @@ public:
     // timing cut a reply it runs again in strict timing, and the boxes it raised show once,
     // after it. False when the port did not open (its box has been shown).
     bool read();
+    // Whether the set button may be pressed after the read: not when no setting came from
+    // the printer (forms whose failed read ends the exchange say more).
+    virtual bool writable() const;
+    // The settings this printer shows whose read was asked for and failed.
+    QStringList notReadFields() const;
+    // Whether the last read raised an error box of its own.
+    bool readErrorShown() const { return readErrorShown_; }
+    // The value `trel params show` prints and export writes: the shown value, or the stored
+    // value when the control cannot show it ("4" for a speed outside the list, "-12 dots");
+    // empty when the value is unknown.
+    QString reportedValue(const QString &name) const;
     // The check of the set button: the language key of the refusal, empty when it may send.
     virtual QString refusal() const { return {}; }
     // The refusal as the user reads it (forms whose message takes values override this).
@@ -68,9 +103,11 @@ public:
     // separator ("." or ":").
     QString displayValue(const QString &name) const;
 
-    // A user's edit from the window: stores it and runs the field's change rule.
+    // A user's edit from the window: stores it and runs the field's change rule (nothing when
+    // the value is the one the field holds).
     void setFromWindow(const QString &name, const FieldState &state);
-    // Stores a value as loading a settings file does: no change rule runs.
+    // Stores a value as loading a settings file does: no change rule runs. Both mark the value
+    // as the user's.
     void assign(const QString &name, const FieldState &state);
     // After a settings file was loaded: the rules that follow a load.
     virtual void settingsLoaded() {}
@@ -85,7 +122,11 @@ public:
     // "a.b.c.d". Refused with a message when the field is unknown, hidden, disabled or read
     // only, or the value does not fit; otherwise stored as leaving the control would, and
     // the change rule runs.
+    // The value the printer reported, given back, changes nothing (no rule runs).
     std::optional<QString> setFromUser(const QString &name, const QString &value);
+    // Several values as one change (`trel params set`, an import): the first refusal, else
+    // every value holds, also where a rule of another value would have reset it.
+    std::optional<QString> setAllFromUser(const std::vector<std::pair<QString, QString>> &values);
 
     void setObserver(FormObserver observer) { observer_ = std::move(observer); }
 
@@ -99,6 +140,12 @@ protected:
     enum class Notice { Info, Error };
     void noticeAfterRead(const QString &text, Notice kind = Notice::Info) { notices_.emplace_back(kind, text); }
     FieldState &mutableState(const QString &name);
+    // A value read from the printer: stored is the value as the printer keeps it, exact tells
+    // whether the control shows it as it is.
+    void markRead(const QString &name, const QString &stored, bool exact);
+    // A read asked for that brought nothing trustworthy: the value becomes unknown and its
+    // control shows nothing.
+    void markNotRead(const QString &name);
     void changed(const QString &name) const;
     void showStatus(const QString &text) const;
     // Fills fixed items, applies the shown and enabled rules.
@@ -107,6 +154,10 @@ protected:
     virtual void userChanged(const QString &name) { (void)name; }
 
 private:
+    // Runs a user's change: stores the new value, runs the change rule, and marks every field
+    // whose value changed on the way as the user's.
+    void applyUserChange(const QString &name, const FieldState &newState);
+    void forgetReadValues();
     std::optional<QString> setChoiceFromUser(const FieldDesc &desc, FieldState &state, const QString &value);
     std::optional<QString> setPartsFromUser(const FieldDesc &desc, FieldState &state, const QString &value);
     std::optional<QString> setTextFromUser(const FieldDesc &desc, FieldState &state, const QString &value);
@@ -116,6 +167,7 @@ private:
     std::map<QString, FieldState> states_;
     FormObserver observer_;
     std::vector<std::pair<Notice, QString>> notices_;
+    bool readErrorShown_ = false;
 };
 
 // The separator a field's parts are shown with ("." for addresses, ":" for MAC addresses).

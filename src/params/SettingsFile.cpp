@@ -103,8 +103,10 @@ std::optional<QString> ExportSettings(const ParamForm &form, const QString &path
     ini.setValue(SourceSection, QStringLiteral("model"), form.context().defName);
     ini.setValue(SourceSection, QStringLiteral("form"), form.className());
     for (const FieldDesc &field : form.fields()) {
-        if (form.isSetting(field.name) && field.kind != FieldKind::ReadOnlyParts && (!field.secret || includeSecrets))
-            ini.setValue(ParamsSection, field.name, form.displayValue(field.name));
+        // An unknown value is left out: an import must never write it back as a value.
+        if (form.isSetting(field.name) && form.state(field.name).known() && field.kind != FieldKind::ReadOnlyParts &&
+            (!field.secret || includeSecrets))
+            ini.setValue(ParamsSection, field.name, form.reportedValue(field.name));
     }
     if (!ini.save(path))
         return QStringLiteral("%1: cannot be written").arg(path);
@@ -130,15 +132,16 @@ std::optional<QString> ImportSettings(ParamForm &form, const QString &path)
         if (!form.desc(name))
             return QStringLiteral("%1: %2 is not a setting of %3").arg(path, name, form.className());
     }
-    // Apply in the form's own order, so a rule that refills lists (the command set) runs
-    // before the values it would reset.
+    // In the form's own order, so a rule that refills lists (the command set) runs before the
+    // values it would reset; a value a later rule moved is given again.
+    std::vector<std::pair<QString, QString>> values;
     for (const FieldDesc &field : form.fields()) {
         // A field the window keeps disabled (an address while DHCP is on) keeps the printer's
         // own value, as the window offers no way to change it.
-        if (!names.contains(field.name) || !form.state(field.name).enabled)
-            continue;
-        if (auto refusal = form.setFromUser(field.name, ini->value(ParamsSection, field.name)))
-            return path + QStringLiteral(": ") + *refusal;
+        if (names.contains(field.name) && form.state(field.name).enabled)
+            values.emplace_back(field.name, ini->value(ParamsSection, field.name));
     }
+    if (auto refusal = form.setAllFromUser(values))
+        return path + QStringLiteral(": ") + *refusal;
     return std::nullopt;
 }

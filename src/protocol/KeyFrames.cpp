@@ -215,8 +215,11 @@ int GetKeyText(uint8_t zone, uint16_t id, int m, QString &text)
     const KvReply reply = KvReadReplyUntilEnd(kKeyTextCapacity);
     if (reply.failed())
         return -1;
-    text = KvReplyText(reply.bytes);
-    return reply.bytes.size();
+    // The reply frame is the m bytes asked for; whatever follows on the line is no part of the
+    // value (the next request drains it).
+    const QByteArray value = reply.bytes.left(m);
+    text = KvReplyText(value);
+    return int(value.size());
 }
 
 bool KeyFrameDo(const QByteArray &action)

@@ -117,7 +117,7 @@ int GetKeyWord(uint8_t zone, uint16_t id, uint16_t &value);
 // Open, length n, 60 ms, n bytes, release. n when exactly n bytes arrived, 0 when fewer.
 int GetKeyBytes(uint8_t zone, uint16_t id, QByteArray &bytes, int n);
 // Open, length m, 50 ms, PrtLib_ReadDataEOF (capacity 128, A 0, B 0), release. The text is
-// made of the non-zero bytes received.
+// made of the non-zero bytes among the first m received; the count is of those m at most.
 int GetKeyText(uint8_t zone, uint16_t id, int m, QString &text);
 // One-byte readers of the main window and the text-print windows: the first opens with
 // zone NormalMode and leaves the port open; the second uses the caller's open port.

@@ -70,7 +70,7 @@ struct KvReply {
 
 // One write of all the bytes through the protocol dispatch; returns the status.
 int32_t KvWriteBytes(const QByteArray &bytes);
-// As KvWriteBytes for a request whose reply is read next: in adaptive timing the bytes still
+// As KvWriteBytes for a request whose reply is read next: the bytes still
 // waiting from an earlier reply are drained first (comm/ReadingSequence.h).
 int32_t KvWriteRequest(const QByteArray &bytes);
 // One PrtLib_ReadData of at most capacity bytes (no wait of its own).

@@ -1,11 +1,9 @@
 // `trel params` end to end: the real program against virtual printers, with the exact bytes
 // the printers receive, a settings file carried from one printer to others, and a fleet
 // import in which one printer fails.
-#include "lib/SimPrinter.h"
+#include "ParamsFixture.h"
 #include "params/ParamForms.h"
-#include "paths/TestPaths.h"
 #include "protocol/KeyFrames.h"
-#include "support/TrelProcess.h"
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -13,19 +11,6 @@
 #include <memory>
 
 namespace {
-
-QByteArray Get(const char *key)
-{
-    return Kv(QByteArray("getval \"") + key + "\"");
-}
-QByteArray Set(const char *key, const char *value)
-{
-    return Kv(QByteArray("setval \"") + key + "\" \"" + value + "\"");
-}
-QByteArray Do(const char *action)
-{
-    return Kv(QByteArray("do \"") + action + "\"");
-}
 
 // The prologue's language question and the Oak100 read, in order.
 QByteArray Oak100Read()
@@ -37,19 +22,6 @@ QByteArray Oak100Read()
                             "print_mode", "tear_off", "sensor_select", "platenin_enter_pause", "stickers_times"})
         bytes += Get(key);
     return bytes;
-}
-
-std::unique_ptr<sim::SimPrinter> Printer(const char *model)
-{
-    const auto profile = sim::Profile::fromFile(TrelSourceDir() + QStringLiteral("/sim/profiles/") + model + ".ini");
-    auto printer = std::make_unique<sim::SimPrinter>(*profile);
-    EXPECT_TRUE(printer->listenTcp(QStringLiteral("127.0.0.1"), 0));
-    return printer;
-}
-
-QString Port(const sim::SimPrinter &printer)
-{
-    return QStringLiteral("NET,127.0.0.1:%1").arg(printer.port());
 }
 
 TEST(TrelParams, ShowReadsAsTheWindowDoes)
@@ -107,7 +79,8 @@ TEST(TrelParams, ThePinIsNeverPrintedExportedOrEchoed)
     const auto printer = Printer("Beech");
     const CliRun shown = RunTrel({"params", "show", "--port", Port(*printer), "--model", "Beech"});
     ASSERT_EQ(shown.exitCode, 0) << shown.err.toStdString();
-    EXPECT_TRUE(Lines(shown.out).contains("bt_name = BEECH"));
+    EXPECT_TRUE(Lines(shown.out).filter(QRegularExpression("^bt_name = BEECH-A1B2 .*as stored")).size() == 1)
+        << shown.out.toStdString();
     EXPECT_TRUE(Lines(shown.out).contains("bt_pin = (hidden)")) << shown.out.toStdString();
     QTemporaryDir dir;
     const QString path = dir.filePath("beech.ini");
@@ -115,7 +88,7 @@ TEST(TrelParams, ThePinIsNeverPrintedExportedOrEchoed)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray saved = file.readAll();
-    EXPECT_TRUE(saved.contains("bt_name=BEECH"));
+    EXPECT_TRUE(saved.contains("bt_name=BEECH-A1B2"));
     EXPECT_FALSE(saved.contains("bt_pin"));
 
     for (const char *pin : {"7a7b", "777"}) {

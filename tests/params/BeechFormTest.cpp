@@ -36,7 +36,8 @@ TEST_F(BeechFormTest, ReadsAndWritesInTheBeechOrder)
     printer->clearReceived();
     form->write();
     const QByteArray written =
-        SetLine("bt_name", "Shop-1") + SetLine("bt_pwd", "1234") + SetLine("media_power_up", "calibation") +
+        // "learn" shows as the group's "On", and goes back as the printer keeps it.
+        SetLine("bt_name", "Shop-1") + SetLine("bt_pwd", "1234") + SetLine("media_power_up", "learn") +
         SetLine("reprint_after_error", "off") + SetLine("code_page", "850") + SetLine("media_sensor", "gap") +
         SetLine("density", "8") + SetLine("eth_dhcp", "on") + SetLine("sw_ribbon", "on") + SetLine("heat_adj", "0") +
         SetLine("speed", "4") + SetLine("ppl", "tsc") + SetLine("com_baud", "9600") + SetLine("com_wordlength", "8") +

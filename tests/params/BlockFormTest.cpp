@@ -131,9 +131,11 @@ TEST_F(BlockFormTest, AFailedReadIsShownAndStopsTheFormOrLeavesTheZeroBlock)
     auto goingOn = openForm(BlockForm::ReadFailure::GoOn);
     EXPECT_TRUE(goingOn->read());
     EXPECT_TRUE(messages->texts().isEmpty());
-    EXPECT_EQ(goingOn->displayValue(QStringLiteral("density")), "0");
-    EXPECT_EQ(goingOn->displayValue(QStringLiteral("lid_position")), "Enabled"); // a zero byte
-    EXPECT_EQ(goingOn->displayValue(QStringLiteral("bt_name")), "");
+    // The zero block is nobody's settings: every value is unknown, none shown.
+    for (const char *name : {"density", "lid_position", "bt_name"}) {
+        EXPECT_EQ(goingOn->displayValue(QString::fromLatin1(name)), "") << name;
+        EXPECT_TRUE(goingOn->notReadFields().contains(QString::fromLatin1(name))) << name;
+    }
 }
 
 TEST_F(BlockFormTest, AWriteThePrinterNeverGetsIsReportedAsAFailure)

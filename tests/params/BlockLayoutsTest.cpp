@@ -265,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, BlockLayoutsTest, ::testing::ValuesIn(kCases),
 
 class CedarFormTest : public KvFormFixture {};
 
-TEST_F(CedarFormTest, AFailedReadShowsTheZeroBlockAndNoBox)
+TEST_F(CedarFormTest, AFailedReadShowsNothingAndNoBox)
 {
     start(QStringLiteral("Cedar"));
     printer->setFault(sim::Fault::BadChecksum);
@@ -273,8 +273,8 @@ TEST_F(CedarFormTest, AFailedReadShowsTheZeroBlockAndNoBox)
     form->open();
     EXPECT_TRUE(form->read());
     EXPECT_TRUE(messages->texts().isEmpty());
-    EXPECT_EQ(form->displayValue(QStringLiteral("density")), "0");
-    EXPECT_EQ(form->displayValue(QStringLiteral("anti_stick_time")), "0");
+    EXPECT_EQ(form->displayValue(QStringLiteral("density")), "");
+    EXPECT_EQ(form->displayValue(QStringLiteral("anti_stick_time")), "");
 
     // Writing the zero block would put zeros over every setting Cedar does not show.
     printer->clearReceived();

@@ -124,10 +124,12 @@ TEST_F(HazelFormTest, AFailedReadOfAFixedRowEndsTheRead)
     start(QStringLiteral("Hazel-C"));
     printer->setFault(sim::Fault::KeyFails, 0x194);
     auto form = openForm<HazelForm>(QStringLiteral("Hazel-C"));
-    EXPECT_FALSE(form->read());
+    EXPECT_TRUE(form->read()); // the port opened; what was not read stays unknown
     QThread::msleep(200);
     EXPECT_EQ(printer->received(), Get(1, 0xCB, 1) + Get(1, 0xCA, 1) + Get(1, 0x6C, 1) + Get(1, 0x194, 1));
     EXPECT_EQ(messages->texts(MessageKind::Error), QStringList{LangText(QStringLiteral("_Err_ReadData"))});
+    EXPECT_EQ(form->notReadFields(), QStringList{QStringLiteral("buzzer")});
+    EXPECT_EQ(form->displayValue(QStringLiteral("backlight")), ""); // never asked
 }
 
 } // namespace

@@ -153,8 +153,10 @@ TEST_F(OakFormTest, ShortAddressRepliesLeaveTheFieldsAlone)
                                      {QStringLiteral("eth_mask"), QStringLiteral("10.0.0.0.9")}});
     auto form = openForm(QStringLiteral("Oak100"));
     ASSERT_TRUE(form->read());
+    // Too short to be an address, or with a fifth part: neither is a value the printer keeps.
     EXPECT_EQ(form->displayValue(QStringLiteral("ip")), "...");
-    EXPECT_EQ(form->displayValue(QStringLiteral("mask")), "10.0.0.0");
+    EXPECT_EQ(form->displayValue(QStringLiteral("mask")), "...");
+    EXPECT_EQ(form->notReadFields(), QStringList({"ip", "mask"}));
 }
 
 TEST_F(OakFormTest, CommandSetChangeRestoresTheStoredCodePageOnlyForTheReportedSet)
@@ -224,15 +226,17 @@ TEST_F(OakFormTest, AnEmptyReleaseReplyIsReported)
     EXPECT_EQ(messages->texts(MessageKind::Info), QStringList({"Could not read Anti-stick release."}));
 }
 
-TEST_F(OakFormTest, ASilentPrinterLeavesTheDefaultsAndEndsTheRead)
+TEST_F(OakFormTest, ASilentPrinterLeavesEveryValueUnknownAndNothingToWrite)
 {
     start(QStringLiteral("Oak100"));
     auto form = openForm(QStringLiteral("Oak100"));
     printer->setFault(sim::Fault::NoReply);
     ASSERT_TRUE(form->read());
-    EXPECT_EQ(form->displayValue(QStringLiteral("speed")), "2"); // empty replies select item 0
+    EXPECT_EQ(form->displayValue(QStringLiteral("speed")), "");
     EXPECT_EQ(form->displayValue(QStringLiteral("ip")), "...");
     EXPECT_EQ(form->displayValue(QStringLiteral("tear_off")), "");
+    EXPECT_TRUE(form->notReadFields().contains(QStringLiteral("heat_adjust")));
+    EXPECT_FALSE(form->writable());
 }
 
 TEST_F(OakFormTest, APrinterThatDropsTheLinkHalfWayIsSurvived)
@@ -273,8 +277,10 @@ TEST_F(OakFormTest, HeronSettingsFileRoundTripsEveryControl)
 
     auto other = openForm(QStringLiteral("Heron"));
     EXPECT_FALSE(LoadControlSettings(*other, path, OakForm::SettingsFileKeys()));
+    const QStringList keys = OakForm::SettingsFileKeys();
     for (const FieldDesc &field : form->fields()) {
-        if (!field.at.key.isEmpty()) {
+        const bool inFile = keys.contains(field.objectName) || keys.contains(field.partName(0));
+        if (form->isSetting(field.name) && inFile) {
             EXPECT_EQ(other->displayValue(field.name), form->displayValue(field.name)) << field.name.toStdString();
         }
     }

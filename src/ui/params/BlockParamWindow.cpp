@@ -39,7 +39,7 @@ BlockParamWindow::BlockParamWindow(const QString &className, QWidget *parent, Fo
 
 BlockParamWindow::BlockParamWindow(std::unique_ptr<BlockForm> form, const QString &objectName,
                                    const std::vector<PagePlacement> &pages, QWidget *parent)
-    : ParamWindow(std::move(form), objectName, parent), blockForm_(static_cast<BlockForm *>(&this->form())),
+    : ParamWindow(std::move(form), objectName, parent),
       tmrClose_(new QTimer(this))
 {
     this->form().open();
@@ -54,6 +54,5 @@ BlockParamWindow::BlockParamWindow(std::unique_ptr<BlockForm> form, const QStrin
     QTimer::singleShot(0, this, [this] {
         if (!readForm())
             tmrClose_->start(kCloseAfterFailedReadMs);
-        btnSet->setEnabled(blockForm_->writable());
     });
 }

@@ -18,7 +18,6 @@ public:
     BlockParamWindow(const QString &className, QWidget *parent, FormContext context = FormContext::ForBoundPrinter());
 
 private:
-    BlockForm *blockForm_;
     QTimer *tmrClose_;
 };
 

@@ -55,7 +55,6 @@ T_frmParaSet_Alder::T_frmParaSet_Alder(QWidget *parent, FormContext context)
 void T_frmParaSet_Alder::readPrinter()
 {
     readForm();
-    btnSet->setEnabled(!alder().readFailed());
     updateScanButton();
 }
 

@@ -303,6 +303,10 @@ void ParamWindow::editLeft(const QString &name)
     const FieldDesc *desc = form_->desc(name);
     FieldState state = form_->state(name);
     readControls(name, state);
+    // Passing through an edit whose value was not read leaves it unknown (leaving would
+    // otherwise turn its empty text into "0").
+    if (!form_->state(name).known() && state.sameValue(form_->state(name)))
+        return;
     if (desc->kind == FieldKind::Edit) {
         if (!TextFitsRule(desc->chars, state.text))
             state.text = form_->state(name).text; // pasted text the edit does not take
@@ -459,7 +463,23 @@ bool ParamWindow::readForm()
     const bool read = form_->read();
     showAllFields();
     setButtonsEnabled(true);
+    btnSet->setEnabled(form_->writable());
+    // A form whose read ended on a failure has said so; otherwise the values left unknown are
+    // named, so the user knows why their controls are empty.
+    if (const QStringList unknown = notReadCaptions(); read && !form_->readErrorShown() && !unknown.isEmpty())
+        ShowError(LangText(QStringLiteral("_Err_NotRead")).replace(QStringLiteral("{0}"), unknown.join(QStringLiteral(", "))));
     return read;
+}
+
+QStringList ParamWindow::notReadCaptions() const
+{
+    QStringList captions;
+    for (const QString &name : form_->notReadFields()) {
+        const FieldDesc *desc = form_->desc(name);
+        const QString caption = desc->captionKey.isEmpty() ? QString() : LangText(desc->captionKey).trimmed();
+        captions << (caption.isEmpty() ? name : caption);
+    }
+    return captions;
 }
 
 void ParamWindow::setClicked()

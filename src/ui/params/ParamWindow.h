@@ -59,6 +59,8 @@ protected:
     void setButtonsEnabled(bool enabled);
     // The form's read with the buttons off, then every field shown; the read's result.
     bool readForm();
+    // The captions of the settings whose read failed.
+    QStringList notReadCaptions() const;
 
     // The range tip beside a number edit: "(min~max)".
     virtual QString rangeTip(const FieldDesc &desc, int min, int max) const;
