@@ -89,7 +89,11 @@ bool BmpCutShort(QIODevice *device)
     if (field32(14) < 40 || !uncompressed || width <= 0)
         return false;
     const qint64 stride = (width * bitsPerPixel + 31) / 32 * 4;
-    return device->size() - device->pos() < dataOffset + stride * height;
+    const qint64 rowBytes = device->size() - device->pos() - dataOffset;
+    if (rowBytes < 0)
+        return true;
+    // Divided, not multiplied: a hostile header's row bytes times its height overflows 64 bits.
+    return stride > 0 && rowBytes / stride < height;
 }
 
 // Eight 0/1 pixels to a byte, the first pixel in bit 7; the unused bits of the last byte stay 0.

@@ -163,6 +163,15 @@ QByteArray BmpHeaderOnly(int width, int height)
     return BMPHeaderbyte(quint32((width + 31) / 32 * 4 * qint64(height)), width, height);
 }
 
+// A 32-bit BMP header announcing the largest size the fields hold: its row bytes times its
+// height is beyond any 64-bit count.
+QByteArray BmpHeaderBeyondCounting()
+{
+    QByteArray header = BMPHeaderbyte(0, std::numeric_limits<qint32>::max(), std::numeric_limits<qint32>::min());
+    header[28] = 32;
+    return header;
+}
+
 // A GIF announcing a 20000 x 20000 picture in a few bytes.
 QByteArray HugeGif()
 {
@@ -187,6 +196,7 @@ TEST_F(ConvertImage, BadPicturesAreRefusedWithTheirMessage)
     bmpBytes.open(QIODevice::WriteOnly);
     PictureFromRows({"#.#.#.#.", "........", "########"}).save(&bmpBytes, "bmp");
     expectRefused(writeBytes("cut.bmp", bmpBytes.data().chopped(1)), "NotConverted:the file is cut short");
+    expectRefused(writeBytes("endless.bmp", BmpHeaderBeyondCounting()), "NotConverted:the file is cut short");
     expectRefused(writeBytes("logo.tif", pngBytes.data()), "NotConverted");
     expectRefused(writeBytes("huge.bmp", BmpHeaderOnly(20000, 20000)), "NotConverted");
     expectRefused(writeBytes("huge.gif", HugeGif()), "NotConverted:20000x20000 pixels");
