@@ -26,6 +26,8 @@ struct SequenceState {
     bool cut = false;
     std::optional<OwedSettle> settle;
     std::optional<UnansweredWait> unanswered;
+    bool anyUnanswered = false; // a wait of this run found nothing
+    bool lateAnswer = false;    // and an answer came after its wait
 };
 
 SequenceState sequence;
@@ -76,10 +78,16 @@ void CatchLateReply(PrinterLibWrapper &port)
         return;
     // The rest of a late answer comes within the same pause.
     Pause(static_cast<int>(std::max(0LL, deadline - NowMs())));
+    sequence.lateAnswer = true;
     NoteCutReply(QStringLiteral("a reply came after its pause"));
 }
 
 } // namespace
+
+bool LateAnswerInSequence()
+{
+    return sequence.running && sequence.lateAnswer;
+}
 
 bool StrictTimingForPrinter()
 {
@@ -118,6 +126,7 @@ bool RunReadingSequence(const std::function<void()> &reads)
     if (again) {
         KeepPrinterStrict(QStringLiteral("a reading sequence was cut"));
         sequence.cut = false;
+        sequence.anyUnanswered = sequence.lateAnswer = false;
         reads();
         if (sequence.unanswered)
             CatchLateReply(*sequence.unanswered->port);
@@ -135,6 +144,8 @@ void BeforeRequest(PrinterLibWrapper &port)
     const DrainResult drained = port.drainWaiting();
     if (drained.bytes == 0)
         return;
+    // After a wait that found nothing, stray bytes may be its answer, come later still.
+    sequence.lateAnswer = sequence.lateAnswer || (sequence.running && sequence.anyUnanswered);
     if (StrictTimingForPrinter())
         WriteLog(QStringLiteral("dropped %1 bytes that no request asked for").arg(drained.bytes));
     else
@@ -147,10 +158,12 @@ void AfterReplyWait(PrinterLibWrapper &port, int pauseMs, bool endedEarly)
         sequence.settle = OwedSettle{&port, NowMs(), pauseMs};
     else
         sequence.settle.reset();
-    if (sequence.running && !endedEarly && port.waitingBytes() == 0)
+    if (sequence.running && !endedEarly && port.waitingBytes() == 0) {
         sequence.unanswered = UnansweredWait{&port, NowMs(), pauseMs};
-    else
+        sequence.anyUnanswered = true;
+    } else {
         sequence.unanswered.reset();
+    }
 }
 
 void SettleBeforeClose(PrinterLibWrapper &port)

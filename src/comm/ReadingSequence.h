@@ -11,7 +11,9 @@
 //  - a printer that answers after the fixed pause would have that answer taken for the next
 //    request's: after a wait that found nothing, the line is watched for the rest of another
 //    pause before the next request, and a late answer is dropped (the value it answered stays
-//    not read; in adaptive timing it counts as a cut reply);
+//    not read; in adaptive timing it counts as a cut reply). A printer that is late once may be
+//    later still, so what the run reads after a late answer is not trusted
+//    (LateAnswerInSequence);
 //  - a sequence ends with one settle: after its last text read the line must stay quiet for
 //    that read's fixed pause, so a cut last reply is caught too (a bracket that closes the port
 //    inside the sequence settles before the close, while the port can still be checked);
@@ -37,6 +39,9 @@ class PrinterLibWrapper;
 
 // Runs the reads as a sequence; true when they ran a second time in strict timing.
 bool RunReadingSequence(const std::function<void()> &reads);
+// Whether this run of the sequence has seen an answer come after its wait: from then on a
+// reply may answer an earlier request, so nothing read is trusted.
+bool LateAnswerInSequence();
 
 // Whether the bound printer (CurPortDescriptor) is read with the fixed pauses: Option.ini
 // asks for strict timing, or the printer was found cutting replies in this run.

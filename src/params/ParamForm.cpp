@@ -102,6 +102,11 @@ bool ParamForm::read()
 
 void ParamForm::markRead(const QString &name, const QString &stored, bool exact)
 {
+    // After a late answer a reply may belong to an earlier request.
+    if (LateAnswerInSequence()) {
+        markNotRead(name);
+        return;
+    }
     FieldState &value = mutableState(name);
     value.source = ValueSource::Printer;
     value.stored = stored;

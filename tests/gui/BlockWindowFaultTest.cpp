@@ -86,6 +86,7 @@ TEST_F(BlockWindowFaultTest, CedarsReadAtSetWritesThePrintersBlockOrNothing)
         const QByteArray stored = printer->block();
         printer->setFault(sim::Fault::BadChecksum);
         ASSERT_TRUE(readEnded(*window, *printer));
+        messages->clear(); // the box naming the settings that could not be read
         printer->clearFaults();
         printer->setSplitPauseMs(260);
         if (c.fault)

@@ -337,7 +337,7 @@ TEST_P(ParamWindowCaptionTest, EveryCaptionIsFilledAndNothingIsClipped)
 
 INSTANTIATE_TEST_SUITE_P(Windows, ParamWindowCaptionTest, ::testing::ValuesIn(captionCases), CaptionCaseName);
 
-TEST_F(ParamWindowTest, TheCedarWindowStaysOpenOnAFailedReadAndWritesWhatItShows)
+TEST_F(ParamWindowTest, TheCedarWindowStaysOpenOnAFailedReadAndWritesOnlyWhatWasChanged)
 {
     start(QStringLiteral("Cedar"));
     printer->setFault(sim::Fault::BadChecksum);
@@ -346,16 +346,19 @@ TEST_F(ParamWindowTest, TheCedarWindowStaysOpenOnAFailedReadAndWritesWhatItShows
     waitForRead(window);
     Pause(300); // longer than the 100 ms a closing block window waits
     EXPECT_TRUE(window.isVisible());
-    EXPECT_TRUE(messages->texts().isEmpty());
+    // Nothing is shown of the zero block, and the box says why.
+    ASSERT_EQ(messages->texts(MessageKind::Error).size(), 1);
+    EXPECT_TRUE(messages->texts(MessageKind::Error)[0].startsWith(LangText(QStringLiteral("_Err_NotRead")).section('{', 0, 0)));
     auto *density = child<QComboBox>(window, "cmbDensity");
-    EXPECT_EQ(density->currentIndex(), 0);
+    EXPECT_EQ(density->currentIndex(), -1);
 
+    const QByteArray stored = printer->block();
     printer->clearFaults();
     density->setCurrentIndex(5);
     emit density->activated(5);
     child<QPushButton>(window, "btnSet")->click();
     ASSERT_TRUE(WaitFor([&] { return printer->block()[34] == 5; }, 3000, 5));
-    EXPECT_EQ(uchar(printer->block()[132]), 2); // the zero block's speed byte showed item 0, speed 2
+    EXPECT_EQ(printer->block()[132], stored[132]); // not changed: the printer's own speed
     EXPECT_EQ(printer->block().mid(9, 10), "Cedar-0035"); // not shown: read again before the write
     EXPECT_FALSE(window.isVisible());
 }
