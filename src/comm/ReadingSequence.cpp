@@ -139,8 +139,11 @@ void BeforeRequest(PrinterLibWrapper &port)
 {
     if (sequence.running)
         CatchLateReply(port);
-    // Bytes waiting before a request belong to no reply of it, in either timing: left on the
-    // line they would be taken for its answer.
+    // Bytes waiting before a request belong to no reply of it: left on the line they would be
+    // taken for its answer. Strict timing outside a sequence reads as the fixed pauses always
+    // did.
+    if (StrictTimingForPrinter() && !sequence.running)
+        return;
     const DrainResult drained = port.drainWaiting();
     if (drained.bytes == 0)
         return;

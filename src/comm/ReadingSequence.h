@@ -6,8 +6,8 @@
 // so a printer that sends one reply in two pieces with a longer pause between them gets that
 // reply cut, and its rest would be taken as the next reply. Therefore:
 //  - before each request whose reply is read (the port layer's WriteRequest calls), the bytes
-//    still waiting are drained, in either timing; in adaptive timing any such byte means an
-//    earlier reply was cut;
+//    still waiting are drained (in strict timing inside a sequence only); in adaptive timing
+//    any such byte means an earlier reply was cut;
 //  - a printer that answers after the fixed pause would have that answer taken for the next
 //    request's: after a wait that found nothing, the line is watched for the rest of another
 //    pause before the next request, and a late answer is dropped (the value it answered stays

@@ -236,12 +236,8 @@ TEST_F(MainWindow, ConnectionTestReportsEveryNonZeroOpenStatus)
 TEST_F(MainWindow, ProtocolButtonShowsTheDetectedLanguage)
 {
     open("Oak100|USB|USB\nRowan58|USB|USB\n");
-    // The scripted reply is there before the request; adaptive timing would drain it as the
-    // rest of an earlier reply, so this answer is read with the fixed pause.
-    SetTimingMode(TimingMode::Strict);
-    libraries.tspl->replies = {QByteArray("TSC")};
+    libraries.tspl->answers = {QByteArray("TSC")};
     child("btnGetProtocolType")->click();
-    SetTimingMode(TimingMode::Adaptive);
     EXPECT_EQ(child<QLineEdit>("txtProtocolType")->text(), "TSPL,ProtocolType(03_02)");
     EXPECT_TRUE(libraries.tspl->written.contains("getval \"ppl\"")) << "Oak100 is asked by key-value read";
 

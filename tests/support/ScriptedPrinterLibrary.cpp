@@ -44,6 +44,10 @@ int32_t ScriptedPrinterLibrary::WriteData(PrinterHandle, const uint8_t *data, in
     calls << QStringLiteral("WriteData(%1)").arg(hex(data, count));
     if (writeStatus == LibOk)
         written.append(reinterpret_cast<const char *>(data), count);
+    if (writeStatus == LibOk && !answers.empty()) {
+        replies.push_back(answers.front());
+        answers.pop_front();
+    }
     return writeStatus;
 }
 

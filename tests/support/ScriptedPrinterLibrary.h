@@ -19,6 +19,7 @@ public:
     QByteArray written;                 // all bytes written, concatenated
     std::deque<int32_t> openStatuses;   // next PortOpen results (0 when empty)
     std::deque<QByteArray> replies;     // each ReadData/ReadDataEOF takes the next chunk (nothing when empty)
+    std::deque<QByteArray> answers;     // as a printer answers: each write puts the next one into replies
     int32_t writeStatus = LibOk;
     int32_t readStatus = LibOk;
     int32_t createStatus = LibOk;
