@@ -276,7 +276,9 @@ int RunTrelCommandLine(int argc, const char *const *argv, QTextStream &out, QTex
     AddSharedOptions(app, options);
     const std::vector<ChosenCommand> commands = AddCommands(app);
     app.footer("Every command takes --help.\n"
-               "Exit codes: 0 success, 1 a write or read failed, 2 the port could not be opened, 64 usage error.");
+               "Exit codes: 0 success, 1 a write or read failed, 2 the port could not be opened, 64 usage error.\n"
+               "Discovery (discover, firmware batch --discover) ends when three receive time-outs in a row bring\n"
+               "no new answer, and at the latest ten time-outs after the request (--timeout, default 1000 ms).");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError &error) {

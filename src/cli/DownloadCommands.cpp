@@ -73,6 +73,8 @@ int Download(CliContext &ctx, CliPortSession &port, const DownloadArgs &args)
         return CliIoFailed;
     }
     SettleAfterDownload(*download);
+    if (!ConfirmDownloadStored(*download, facts))
+        return CliIoFailed;
     ctx.out << QString::fromLocal8Bit(download->storedName) << Qt::endl;
     return CliOk;
 }

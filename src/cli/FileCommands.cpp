@@ -54,14 +54,24 @@ QString StorageWord(int storage)
     return storage == 0 ? QStringLiteral("ram") : QStringLiteral("flash");
 }
 
-// The rows of the kind in the storage (direct-way lists are all flash).
-QList<StoredFile> FilesIn(const Printer &printer, StoredKind kind, int storage)
+// The rows of the kind in the storage (direct-way lists are all flash); nothing when the list
+// could not be read.
+std::optional<QList<StoredFile>> FilesIn(const Printer &printer, StoredKind kind, int storage)
 {
+    const std::optional<QList<StoredFile>> listed = printer.files.list(kind);
+    if (!listed)
+        return std::nullopt;
     QList<StoredFile> rows;
-    for (const StoredFile &file : printer.files.list(kind))
+    for (const StoredFile &file : *listed)
         if (file.storage == storage)
             rows.append(file);
     return rows;
+}
+
+int ListFailure(CliContext &ctx)
+{
+    ctx.err << ctx.command << ": reading the list failed: the printer's answer was missing or cut" << Qt::endl;
+    return CliIoFailed;
 }
 
 struct ListArgs {
@@ -73,16 +83,21 @@ int List(CliContext &ctx, const ListArgs &args)
     const KindWord &kind = KindNamed(args.kind);
     const Printer printer = PrinterFor(ctx, kind, StorageNamed(args.storage));
     if (kind.kind == StoredKind::AutoTemplates) {
-        const AutoTemplates autoTemplates = ReadAutoTemplates(printer.dialect);
-        for (const QString &name : autoTemplates.names)
+        const std::optional<AutoTemplates> autoTemplates = ReadAutoTemplates(printer.dialect);
+        if (!autoTemplates)
+            return ListFailure(ctx);
+        for (const QString &name : autoTemplates->names)
             ctx.out << name << Qt::endl;
-        ctx.err << "auto templates: " << (autoTemplates.switchOn ? "on" : "off") << Qt::endl;
+        ctx.err << "auto templates: " << (autoTemplates->switchOn ? "on" : "off") << Qt::endl;
         return CliOk;
     }
-    for (const StoredFile &file : printer.files.list(kind.kind))
+    const std::optional<QList<StoredFile>> listed = printer.files.list(kind.kind);
+    if (!listed)
+        return ListFailure(ctx);
+    for (const StoredFile &file : *listed)
         if (args.storage.empty() || file.storage == StorageNamed(args.storage))
             ctx.out << StorageWord(file.storage) << '\t' << file.name << Qt::endl;
-    return LastLibStatus == LibOk ? CliOk : CliIoFailed;
+    return CliOk;
 }
 
 CliAction ListCommand(CLI::App &command)
@@ -113,24 +128,35 @@ int Print(CliContext &ctx, CliPortSession &port, const NameArgs &args)
     return port.ioResult(!printer.files.print(kind.kind, file));
 }
 
-// Deletes the named file or all of its kind; true when the printer confirmed every delete.
-bool DeleteFiles(const Printer &printer, StoredKind kind, int storage, const NameArgs &args)
+// Deletes the named file or all of its kind; true when the printer confirmed every delete,
+// nothing when the list that --all deletes could not be read (nothing was deleted).
+std::optional<bool> DeleteFiles(const Printer &printer, StoredKind kind, int storage, const NameArgs &args)
 {
     if (kind == StoredKind::AutoTemplates) {
-        const QStringList names = args.all ? ReadAutoTemplates(printer.dialect).names : QStringList{ArgText(args.name)};
-        return DeleteAutoTemplates(printer.dialect, names);
+        if (!args.all)
+            return DeleteAutoTemplates(printer.dialect, {ArgText(args.name)});
+        const std::optional<AutoTemplates> autoTemplates = ReadAutoTemplates(printer.dialect);
+        if (!autoTemplates)
+            return std::nullopt;
+        return DeleteAutoTemplates(printer.dialect, autoTemplates->names);
     }
     const int listed = printer.dialect == StoreDialect::General ? storage : 1;
-    const QList<StoredFile> files =
-        args.all ? FilesIn(printer, kind, listed) : QList<StoredFile>{StoredFile{listed, ArgText(args.name)}};
-    return printer.files.removeAll(kind, files);
+    if (!args.all)
+        return printer.files.removeAll(kind, {StoredFile{listed, ArgText(args.name)}});
+    const std::optional<QList<StoredFile>> files = FilesIn(printer, kind, listed);
+    if (!files)
+        return std::nullopt;
+    return printer.files.removeAll(kind, *files);
 }
 
 int Delete(CliContext &ctx, const NameArgs &args)
 {
     const KindWord &kind = KindNamed(args.kind);
     const int storage = StorageNamed(args.storage);
-    if (DeleteFiles(PrinterFor(ctx, kind, storage), kind.kind, storage, args))
+    const std::optional<bool> confirmed = DeleteFiles(PrinterFor(ctx, kind, storage), kind.kind, storage, args);
+    if (!confirmed)
+        return ListFailure(ctx);
+    if (*confirmed)
         return CliOk;
     ctx.err << "the printer did not confirm every delete" << Qt::endl;
     return CliIoFailed;

@@ -3,6 +3,7 @@
 #include "core/IniFile.h"
 #include "core/Pause.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include <set>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
 
 namespace BroadcastDiscovery {
 
@@ -209,28 +211,63 @@ std::optional<Printer> ParsePrinterDiscoveryReply(const QByteArray &datagram)
     return ParseReply(datagram, NameLine, 1);
 }
 
+namespace {
+
+// One receive of the collection: waits up to its time-out (or the collection's end) for a new
+// reply, handing on every datagram that arrives meanwhile; a repeated one does not end the
+// wait. True when a new reply came.
+class Collection {
+public:
+    Collection(int fd, const Options &options, const std::function<void(const Reply &)> &onReply)
+        : fd_(fd), options_(options), onReply_(onReply),
+          endMs_(NowMs() + static_cast<long long>(options.limitReceives) * options.receiveTimeoutMs)
+    {
+    }
+
+    bool cancelled() const { return options_.cancelled && options_.cancelled(); }
+    bool overdue() const { return NowMs() >= endMs_; }
+
+    bool receive(QString &error)
+    {
+        const long long receiveEndMs = std::min(NowMs() + options_.receiveTimeoutMs, endMs_);
+        while (error.isEmpty() && !cancelled()) {
+            const long long leftMs = receiveEndMs - NowMs();
+            const int fd = fd_;
+            if (leftMs <= 0 ||
+                !WaitFor([this, fd] { return readable(fd) || cancelled(); }, static_cast<int>(leftMs), PollStepMs))
+                return false;
+            Reply reply;
+            if (receiveOne(fd, reply, error) != Received::Datagram)
+                continue;
+            const bool fresh = seen_.insert({reply.sender, reply.datagram}).second;
+            Pause(options_.pauseAfterReplyMs);
+            onReply_(reply);
+            if (fresh)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    int fd_;
+    const Options &options_;
+    const std::function<void(const Reply &)> &onReply_;
+    long long endMs_;
+    std::set<std::pair<QString, QByteArray>> seen_;
+};
+
+} // namespace
+
 QString Run(const Options &options, const std::function<void(const Reply &)> &onReply)
 {
     const Socket socket;
     QString error = openForBroadcast(socket);
     if (error.isEmpty())
         error = sendRequest(socket.fd(), options);
-    const auto cancelled = [&options] { return options.cancelled && options.cancelled(); };
+    Collection collection(socket.fd(), options, onReply);
     int quiet = 0;
-    while (error.isEmpty() && quiet < options.quietReceives && !cancelled()) {
-        const int fd = socket.fd();
-        if (!WaitFor([fd, &cancelled] { return readable(fd) || cancelled(); }, options.receiveTimeoutMs, PollStepMs)) {
-            ++quiet;
-            continue;
-        }
-        Reply reply;
-        const Received received = receiveOne(fd, reply, error);
-        if (received != Received::Datagram)
-            continue;
-        quiet = 0;
-        Pause(options.pauseAfterReplyMs);
-        onReply(reply);
-    }
+    while (error.isEmpty() && quiet < options.quietReceives && !collection.cancelled() && !collection.overdue())
+        quiet = collection.receive(error) ? 0 : quiet + 1;
     return error;
 }
 

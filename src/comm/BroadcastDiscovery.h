@@ -1,7 +1,8 @@
 #pragma once
 // Finding network printers by a UDP broadcast: one request datagram, then every reply that
-// arrives until the network has been quiet for a few receive time-outs. The printer-discovery
-// dialog (port 3289) and the batch update (port 8089) share it; it knows nothing of widgets.
+// arrives until a few receive time-outs in a row brought no new reply, and never longer than
+// a fixed number of time-outs. The printer-discovery dialog (port 3289) and the batch update
+// (port 8089) share it; it knows nothing of widgets.
 //
 //   BroadcastDiscovery::Options options;
 //   options.port = BroadcastDiscovery::PrinterDiscoveryPort;
@@ -51,13 +52,20 @@ struct Options {
     // alone (a directed broadcast or one printer).
     QString broadcastAddress;
     int receiveTimeoutMs = 1000;
-    int quietReceives = 3;  // empty receives in a row that end the collection
+    // Receives in a row that bring no new reply end the collection. A reply that repeats an
+    // earlier one (same sender, same bytes) is no new reply: a device that keeps answering
+    // would otherwise hold the collection open for ever.
+    int quietReceives = 3;
+    // The collection ends at the latest this many receive time-outs after the request,
+    // however the network answers (10 s with the default time-out).
+    int limitReceives = 10;
     int pauseAfterReplyMs = 10;
     std::function<bool()> cancelled; // checked between waits; true ends the collection
 };
 
 // Sends the request and calls onReply for each datagram in arrival order (duplicates kept: a
-// printer that answers twice is listed twice). Waits through Pause, so a window keeps painting.
+// printer that answers twice is listed twice; they only do not count as news for the quiet
+// receives). Waits through Pause, so a window keeps painting.
 // Returns an empty text on success, else what failed (socket, address, send).
 QString Run(const Options &options, const std::function<void(const Reply &)> &onReply);
 

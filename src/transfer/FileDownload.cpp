@@ -15,6 +15,7 @@
 #include "transfer/MonoPicture.h"
 #include "transfer/StoredNames.h"
 #include <QFileInfo>
+#include <algorithm>
 
 namespace {
 
@@ -39,9 +40,9 @@ bool InTemplateModels(const QString &model)
     return names.contains(model);
 }
 
-QByteArray TemplateKindKey(DownloadKind kind)
+StoredKind TemplateKind(DownloadKind kind)
 {
-    return StoredKindKey(kind == DownloadKind::Template ? StoredKind::Templates : StoredKind::AutoTemplates);
+    return kind == DownloadKind::Template ? StoredKind::Templates : StoredKind::AutoTemplates;
 }
 
 bool IsFileWindowKind(DownloadKind kind)
@@ -73,7 +74,7 @@ std::optional<PreparedDownload> PreparePicture(const DownloadRequest &request, c
         !CheckBitmapWidth(bitmap, MaxPictureWidth(printer.dpi)))
         return std::nullopt;
     PreparedDownload download;
-    download.kindKey = StoredKindKey(StoredKind::Pictures);
+    download.stored = StoredKind::Pictures;
     if (!direct) {
         download.storedName =
             Local8(StoragePrefix(request.storage) + StoredPictureName(request.filePath, PictureNaming::Grf));
@@ -85,6 +86,9 @@ std::optional<PreparedDownload> PreparePicture(const DownloadRequest &request, c
     download.language = language;
     download.storedName =
         Local8(StoredPictureName(request.filePath, PictureNamingFor(printer.editionKey, printer.defName, language)));
+    // The DPL directory lists names without their extension, and the list adds one.
+    download.listedName = QString::fromLocal8Bit(download.storedName) +
+                          (language == DirectLanguage::Dpl ? QStringLiteral(".BMP") : QString());
     switch (language) {
     case DirectLanguage::Tspl:
         download.bytes = TsplBitmapFile(bitmap, download.storedName);
@@ -105,11 +109,12 @@ PreparedDownload PrepareTemplate(const DownloadRequest &request, const PrinterFa
 {
     const QString fileName = QFileInfo(request.filePath).fileName();
     PreparedDownload download;
-    download.kindKey = TemplateKindKey(request.kind);
+    download.stored = TemplateKind(request.kind);
     if (TakesDirectWay(request.kind, printer)) {
         download.way = DownloadWay::Direct;
         download.language = DirectLanguage::Tspl;
         download.storedName = Local8(DirectTemplateName(fileName));
+        download.listedName = DirectTemplateName(fileName);
         download.bytes = TsplStoreCommand(DirectTemplateName(fileName), file);
         download.chunkSize = int(download.bytes.size());
         download.settleMs = kDirectTemplateSettleMs;
@@ -143,7 +148,7 @@ QByteArray DirectFontCommand(const DownloadRequest &request, const PrinterFacts 
 PreparedDownload PrepareFont(const DownloadRequest &request, const PrinterFacts &printer, const QByteArray &file)
 {
     PreparedDownload download;
-    download.kindKey = StoredKindKey(StoredKind::Fonts);
+    download.stored = StoredKind::Fonts;
     if (!TakesDirectWay(DownloadKind::Font, printer)) {
         download.storedName = Local8(StoragePrefix(request.storage) + QFileInfo(request.filePath).fileName());
         download.bytes = file;
@@ -154,7 +159,11 @@ PreparedDownload PrepareFont(const DownloadRequest &request, const PrinterFacts 
     const DirectLanguage language = DirectLanguageFromPpl(printer.ppl);
     download.way = DownloadWay::Direct;
     download.language = language;
-    download.storedName = Local8(StoredFontName(QFileInfo(request.filePath).fileName(), language));
+    const QString name = StoredFontName(QFileInfo(request.filePath).fileName(), language);
+    download.storedName = Local8(name);
+    download.listedName = language == DirectLanguage::Zpl   ? name + QStringLiteral(".FNT")
+                          : language == DirectLanguage::Dpl ? request.fontId
+                                                            : name;
     download.bytes = DirectFontCommand(request, printer, language, file);
     download.chunkSize = kDirectFontChunk;
     download.settleMs = language == DirectLanguage::Zpl    ? kZplFontSettleMs
@@ -251,14 +260,7 @@ StoreDialect StoreDialectFor(DownloadKind kind, const PrinterFacts &printer)
 {
     if (!TakesDirectWay(kind, printer))
         return StoreDialect::General;
-    switch (DirectLanguageFromPpl(printer.ppl)) {
-    case DirectLanguage::Zpl:
-        return StoreDialect::Zpl;
-    case DirectLanguage::Dpl:
-        return StoreDialect::Dpl;
-    default:
-        return StoreDialect::Tspl;
-    }
+    return DirectStoreDialect(DirectLanguageFromPpl(printer.ppl));
 }
 
 PrinterFacts ReadPrinterFacts(const QString &defName, const QString &basName, const QString &editionKey, int storage)
@@ -288,6 +290,11 @@ std::optional<PreparedDownload> PrepareDownload(const DownloadRequest &request, 
         ShowError(Text("_Err_FileNotExist"));
         return std::nullopt;
     }
+    // An empty file would be announced and then stored as nothing at all.
+    if (file->isEmpty()) {
+        ShowError(Text("_Err_FileEmpty"));
+        return std::nullopt;
+    }
     switch (request.kind) {
     case DownloadKind::Font:
         return PrepareFont(request, printer, *file);
@@ -298,12 +305,32 @@ std::optional<PreparedDownload> PrepareDownload(const DownloadRequest &request, 
     }
 }
 
+bool ListHoldsDownload(const PreparedDownload &download, const QList<StoredFile> &listed)
+{
+    const bool byIdentifier = download.stored == StoredKind::Fonts && download.language == DirectLanguage::Dpl;
+    return std::any_of(listed.begin(), listed.end(), [&](const StoredFile &file) {
+        return byIdentifier ? file.name.contains(download.listedName) : file.name == download.listedName;
+    });
+}
+
+bool ConfirmDownloadStored(const PreparedDownload &download, const PrinterFacts &printer)
+{
+    if (download.way != DownloadWay::Direct)
+        return true;
+    const StoredFiles files(DirectStoreDialect(download.language), printer.dplChars);
+    const std::optional<QList<StoredFile>> listed = files.list(download.stored);
+    if (listed && ListHoldsDownload(download, *listed))
+        return true;
+    ShowError(LangText(download.ioErrorKey));
+    return false;
+}
+
 bool CapacitySuffices(const PreparedDownload &download, std::optional<qint64> remainingCapacity)
 {
     // The direct picture and template commands go without a space check, as the printers
     // report their space only to the key-value reads.
     const bool checked = download.way == DownloadWay::General ||
-                         (download.way == DownloadWay::Direct && download.kindKey == StoredKindKey(StoredKind::Fonts));
+                         (download.way == DownloadWay::Direct && download.stored == StoredKind::Fonts);
     if (!checked || !remainingCapacity || *remainingCapacity >= download.bytes.size())
         return true;
     Messages::current().showError(MsgCaptionWarn, Text("mNoSP"));
@@ -314,7 +341,7 @@ bool AnnounceDownload(const PreparedDownload &download, const QString &encoding)
 {
     const QByteArray line = download.way == DownloadWay::UserFont
                                 ? BuildKvDoArgLine("userfont_download", encoding.toLower().toLatin1())
-                                : BuildKvDoArgsLine("download", download.kindKey, download.storedName);
+                                : BuildKvDoArgsLine("download", StoredKindKey(download.stored), download.storedName);
     if (KvSendLine(line, PortBracket::None) == KvSendResult::Sent && KvAwaitDownloadAck())
         return true;
     ShowError(LangText(download.ioErrorKey));

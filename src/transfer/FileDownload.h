@@ -48,8 +48,11 @@ enum class DownloadWay { General, Direct, UserFont };
 struct PreparedDownload {
     DownloadWay way = DownloadWay::General;
     DirectLanguage language = DirectLanguage::None; // direct way
-    QByteArray kindKey;    // "bitmaps", "labels", "autoform", "fonts"
+    StoredKind stored = StoredKind::Pictures; // the list that holds it
     QByteArray storedName; // general way: with its "R_" or "E_"
+    // Direct way: the name the kind's list shows once the printer holds the file; for a DPL
+    // font the font identifier, which the printer lists its fonts by.
+    QString listedName;
     QByteArray bytes;      // general: the payload; direct: the whole command
     int chunkSize = 1024;  // packet size, or the direct way's write size
     AckPacing pacing = kFileWindowPacing;
@@ -78,6 +81,15 @@ PrinterFacts ReadPrinterFacts(const QString &defName, const QString &basName, co
 // Checks the file and its name, converts a picture, and forms the stored name and the bytes.
 // On a failed check shows its message and returns nothing; nothing has been sent.
 std::optional<PreparedDownload> PrepareDownload(const DownloadRequest &request, const PrinterFacts &printer);
+
+// Whether a list read after a direct-way download holds its file.
+bool ListHoldsDownload(const PreparedDownload &download, const QList<StoredFile> &listed);
+
+// After a transfer and its settle, on the open port. The direct way sends without an answer,
+// so only the list of the kind, read again, tells whether the printer holds the file: true
+// when it was read and holds it, otherwise the download's I/O message and false. The other
+// ways were confirmed packet by packet: true without a read.
+bool ConfirmDownloadStored(const PreparedDownload &download, const PrinterFacts &printer);
 
 // The general and direct ways refuse a file larger than the remaining space ("mNoSP").
 bool CapacitySuffices(const PreparedDownload &download, std::optional<qint64> remainingCapacity);

@@ -1,16 +1,22 @@
 #include "transfer/StoredFiles.h"
+#include "comm/PrinterLibWrapper.h"
 #include "comm/mdlPrinterLib.h"
 #include "core/Pause.h"
 #include "lang/LangText.h"
 #include "protocol/KeyValue.h"
 #include "transfer/StoredNames.h"
 #include <QLocale>
+#include <functional>
 
 namespace {
 
 constexpr int kDirectListPauseMs = 2000; // picture directories take the printer a while
 constexpr int kAutoTemplateGapMs = 100;
 constexpr int32_t kDiscardCapacity = 512;
+// An answer is taken as whole only when the line then stays quiet this long. Printers have
+// been seen pausing longer than a read's own pause inside one answer: read up to that pause,
+// a list would lose names and a figure digits, and the rest would pass for the next answer.
+constexpr int kWholeAnswerQuietMs = 2 * kKvReplyPauseMs;
 
 QByteArray Local8(const QString &text)
 {
@@ -71,6 +77,49 @@ QByteArray ZplDelete(const QString &name)
     return "^XA\r\n^IDE:" + Local8(name) + "\r\n^XZ";
 }
 
+// Runs read (one request and the reads of its answer) and gives the answer when it came
+// whole: nothing when the last read failed (a closed link, a dropped printer), or when more
+// bytes followed within kWholeAnswerQuietMs (they are dropped, so that the next request gets
+// its own answer).
+std::optional<QString> ReadWhole(const std::function<QString()> &read)
+{
+    const QString answer = read();
+    if (LastLibStatus != LibOk)
+        return std::nullopt;
+    PrinterLibWrapper &port = PrtLib_Selected();
+    if (!WaitFor([&port] { return port.waitingBytes() > 0; }, kWholeAnswerQuietMs))
+        return answer;
+    PrtLib_DrainWaiting();
+    return std::nullopt;
+}
+
+// A non-empty answer read whole.
+std::optional<QString> ReadAnswer(const std::function<QString()> &read)
+{
+    std::optional<QString> answer = ReadWhole(read);
+    if (answer && answer->isEmpty())
+        answer.reset();
+    return answer;
+}
+
+// A general-way list read whole. A printer holding no file of the kind answers with nothing,
+// as a silent one does; asked for its used space just after (a file store always knows it),
+// the first answers and the second does not.
+std::optional<QString> ReadGeneralList(const QByteArray &key, const std::function<void()> &afterList = {})
+{
+    const std::optional<QString> answer = ReadWhole([&] {
+        const QString list = KvGetValList(key);
+        if (afterList && LastLibStatus == LibOk)
+            afterList();
+        return list;
+    });
+    if (!answer || !answer->isEmpty())
+        return answer;
+    if (!ReadAnswer([] { return KvGetVal("use_capacity"); }))
+        return std::nullopt;
+    return answer;
+}
+
 QString DirectListAnswer(StoreDialect dialect, StoredKind kind, DplControlChars chars)
 {
     const bool pictures = kind == StoredKind::Pictures;
@@ -93,7 +142,10 @@ QStringList ParseDirectList(StoreDialect dialect, StoredKind kind, const QString
     const bool pictures = kind == StoredKind::Pictures;
     switch (dialect) {
     case StoreDialect::Tspl:
-        return ParseTsplDirectory(answer, pictures ? u".BMP"_qs : kind == StoredKind::Fonts ? u".ttf"_qs : u".BAS"_qs);
+        // The one model outside the seven keeps "GRF" names for its pictures in TSPL too.
+        if (pictures)
+            return ParseTsplDirectory(answer, u".BMP"_qs) + ParseTsplDirectory(answer, u".GRF"_qs);
+        return ParseTsplDirectory(answer, kind == StoredKind::Fonts ? u".ttf"_qs : u".BAS"_qs);
     case StoreDialect::Zpl:
         return ParseZplDirectory(answer, pictures ? u"GRF"_qs : u"FNT"_qs);
     case StoreDialect::Dpl:
@@ -139,6 +191,20 @@ QByteArray StoredKindKey(StoredKind kind)
         break;
     }
     return "fonts";
+}
+
+StoreDialect DirectStoreDialect(DirectLanguage language)
+{
+    switch (language) {
+    case DirectLanguage::Zpl:
+        return StoreDialect::Zpl;
+    case DirectLanguage::Dpl:
+        return StoreDialect::Dpl;
+    case DirectLanguage::Tspl:
+    case DirectLanguage::None:
+        break;
+    }
+    return StoreDialect::Tspl;
 }
 
 QString StoredFile::commandName(StoreDialect dialect) const
@@ -208,14 +274,23 @@ QString FormatThousands(const QString &number)
     return locale.toString(value);
 }
 
-QList<StoredFile> StoredFiles::list(StoredKind kind) const
+std::optional<QList<StoredFile>> StoredFiles::list(StoredKind kind) const
 {
-    if (dialect_ != StoreDialect::General)
-        return InFlash(ParseDirectList(dialect_, kind, DirectListAnswer(dialect_, kind, dplChars_)));
-    const QString answer = KvGetValList(StoredKindKey(kind));
+    if (dialect_ != StoreDialect::General) {
+        // A directory answer always has its frame, so an empty one is no answer.
+        const std::optional<QString> answer =
+            ReadAnswer([&] { return DirectListAnswer(dialect_, kind, dplChars_); });
+        if (!answer)
+            return std::nullopt;
+        return InFlash(ParseDirectList(dialect_, kind, *answer));
+    }
+    std::function<void()> afterList;
     if (kind == StoredKind::Templates)
-        KvReadReply(kDiscardCapacity); // the printers send the template list twice
-    return ParseGeneralList(answer);
+        afterList = [] { KvReadReply(kDiscardCapacity); }; // the printers send the template list twice
+    const std::optional<QString> answer = ReadGeneralList(StoredKindKey(kind), afterList);
+    if (!answer)
+        return std::nullopt;
+    return ParseGeneralList(*answer);
 }
 
 bool StoredFiles::print(StoredKind kind, const StoredFile &file, const DirectPrintArea &area) const
@@ -278,15 +353,21 @@ bool StoredFiles::removeAll(StoredKind kind, const QList<StoredFile> &files) con
     return all;
 }
 
-AutoTemplates ReadAutoTemplates(StoreDialect dialect)
+std::optional<AutoTemplates> ReadAutoTemplates(StoreDialect dialect)
 {
     AutoTemplates result;
     KvReadReply(kDiscardCapacity); // what an earlier request left unread
     if (dialect == StoreDialect::Tspl) {
-        result.names = ParseTsplDirectory(KvLineList("~!F", kKvReplyPauseMs), u".BAS"_qs);
+        const std::optional<QString> answer = ReadAnswer([] { return KvLineList("~!F", kKvReplyPauseMs); });
+        if (!answer)
+            return std::nullopt;
+        result.names = ParseTsplDirectory(*answer, u".BAS"_qs);
         result.shown = result.names.join(u',');
     } else {
-        result.names = KvGetValList("autoform").split(u',', Qt::SkipEmptyParts);
+        const std::optional<QString> answer = ReadGeneralList("autoform");
+        if (!answer)
+            return std::nullopt;
+        result.names = answer->split(u',', Qt::SkipEmptyParts);
         QStringList bare;
         for (const QString &name : result.names)
             bare.append(name.mid(2));
@@ -348,16 +429,17 @@ void SwitchAutoTemplates(bool on)
 std::optional<FreeSpace> ReadFreeSpace(int storage)
 {
     const bool ram = storage == 0;
-    const QString usedAnswer = KvGetVal(ram ? "use_capacity_ram" : "use_capacity");
+    const std::optional<QString> usedAnswer = ReadAnswer([ram] { return KvGetVal(ram ? "use_capacity_ram" : "use_capacity"); });
     FreeSpace space;
-    space.used = FormatThousands(usedAnswer);
+    space.used = FormatThousands(usedAnswer.value_or(QString()));
     if (space.used.isEmpty())
         return std::nullopt;
-    const QString remainingAnswer = KvGetVal(ram ? "remain_capacity_ram" : "remain_capacity");
-    space.remaining = FormatThousands(remainingAnswer);
+    const std::optional<QString> remainingAnswer =
+        ReadAnswer([ram] { return KvGetVal(ram ? "remain_capacity_ram" : "remain_capacity"); });
+    space.remaining = FormatThousands(remainingAnswer.value_or(QString()));
     if (space.remaining.isEmpty())
         return std::nullopt;
-    space.remainingBytes = remainingAnswer.trimmed().toLongLong();
+    space.remainingBytes = remainingAnswer->trimmed().toLongLong();
     return space;
 }
 

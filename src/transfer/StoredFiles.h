@@ -16,6 +16,8 @@ QByteArray StoredKindKey(StoredKind kind);
 
 // How a window talks about its stored files.
 enum class StoreDialect { General, Tspl, Zpl, Dpl };
+// The direct way's dialect of a printer language (TSPL for any other).
+StoreDialect DirectStoreDialect(DirectLanguage language);
 
 struct StoredFile {
     int storage = 1; // 0 RAM, 1 flash; direct-way lists are always flash
@@ -62,7 +64,9 @@ public:
     }
     StoreDialect dialect() const { return dialect_; }
 
-    QList<StoredFile> list(StoredKind kind) const;
+    // Nothing when the printer's answer was missing or cut: a printer that went silent, or
+    // that sent more after the answer was read, must not pass for one that holds no files.
+    std::optional<QList<StoredFile>> list(StoredKind kind) const;
     // Prints one stored picture or template. The TSPL raw jobs close the port afterwards.
     bool print(StoredKind kind, const StoredFile &file, const DirectPrintArea &area = {}) const;
     // Deletes one file; true when the printer confirmed (the general way's "OK") or no
@@ -83,8 +87,9 @@ struct AutoTemplates {
     QStringList names;  // what print and delete send, one command each
     bool switchOn = false;
 };
-// General way or TSPL.
-AutoTemplates ReadAutoTemplates(StoreDialect dialect);
+// General way or TSPL; nothing when the list's answer was missing or cut (as for
+// StoredFiles::list).
+std::optional<AutoTemplates> ReadAutoTemplates(StoreDialect dialect);
 // One print or delete per name, 100 ms apart (the TSPL prints close the port at the end).
 void PrintAutoTemplates(StoreDialect dialect, const QStringList &names);
 // True when every delete was confirmed as StoredFiles::remove confirms one.
@@ -100,7 +105,7 @@ struct FreeSpace {
     qint64 remainingBytes = 0;
 };
 // getval of the used and remaining space of the storage (0 RAM, 1 flash); nothing when the
-// printer does not answer a number.
+// printer does not answer a number, or when more came after an answer (a cut number).
 std::optional<FreeSpace> ReadFreeSpace(int storage);
 // "FormDLF_SpaceInfo" with {0} remaining and {1} used.
 QString FreeSpaceText(const FreeSpace &space);

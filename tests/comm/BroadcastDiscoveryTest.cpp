@@ -6,7 +6,15 @@
 
 #include <QTemporaryDir>
 #include <QFile>
+#include <arpa/inet.h>
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -113,6 +121,79 @@ TEST(BroadcastDiscovery, CancellingEndsTheCollectionAtOnce)
     options.cancelled = [&replies] { return replies > 0; };
     EXPECT_TRUE(BroadcastDiscovery::Run(options, [&](const Reply &) { ++replies; }).isEmpty());
     EXPECT_EQ(replies, 1);
+}
+
+// A device on a loopback address that answers the request and then keeps sending every 50 ms,
+// up to MaxAnswers: its first answer again, or a new one each time.
+class ChattyDevice {
+public:
+    static constexpr int MaxAnswers = 200; // 10 s
+    enum class Sends { SameAnswer, NewAnswers };
+
+    ChattyDevice(const char *address, Sends sends) : fd_(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0))
+    {
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        ::inet_pton(AF_INET, address, &local.sin_addr);
+        socklen_t length = sizeof local;
+        EXPECT_EQ(::bind(fd_, reinterpret_cast<const sockaddr *>(&local), sizeof local), 0);
+        EXPECT_EQ(::getsockname(fd_, reinterpret_cast<sockaddr *>(&local), &length), 0);
+        port_ = ntohs(local.sin_port);
+        thread_ = std::thread([this, sends, reply = QByteArray(address) + "\r\nCHATTY\r\n"] { serve(sends, reply); });
+    }
+    ~ChattyDevice()
+    {
+        stop_ = true;
+        thread_.join();
+        ::close(fd_);
+    }
+    quint16 port() const { return port_; }
+    int sent() const { return sent_; }
+
+private:
+    void serve(Sends sends, const QByteArray &reply)
+    {
+        pollfd request{fd_, POLLIN, 0};
+        while (!stop_ && ::poll(&request, 1, 20) == 0) {
+        }
+        sockaddr_in from{};
+        socklen_t length = sizeof from;
+        char buffer[64];
+        if (stop_ || ::recvfrom(fd_, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr *>(&from), &length) < 0)
+            return;
+        for (; sent_ < MaxAnswers && !stop_; ++sent_) {
+            const QByteArray answer = sends == Sends::SameAnswer ? reply : reply + QByteArray::number(sent_.load());
+            ::sendto(fd_, answer.constData(), size_t(answer.size()), 0, reinterpret_cast<const sockaddr *>(&from), length);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+
+    int fd_;
+    quint16 port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> sent_{0};
+    std::thread thread_;
+};
+
+// A device that repeats its answer does not hold the collection open: repeats are handed on
+// but are no news. A stream of new answers ends at the collection's limit. Either way the
+// collection ends while the device is still sending.
+TEST(BroadcastDiscovery, AChattyDeviceCannotHoldTheCollectionOpen)
+{
+    struct Case {
+        const char *address;
+        ChattyDevice::Sends sends;
+    };
+    for (const Case &c : {Case{"127.0.0.71", ChattyDevice::Sends::SameAnswer},
+                          Case{"127.0.0.72", ChattyDevice::Sends::NewAnswers}}) {
+        SCOPED_TRACE(c.address);
+        const ChattyDevice device(c.address, c.sends);
+        const std::vector<Reply> replies = discover(quickOptions(device.port(), QString::fromLatin1(c.address)));
+        EXPECT_LT(device.sent(), ChattyDevice::MaxAnswers) << "the collection waited for the device to stop";
+        EXPECT_GE(replies.size(), 2u) << "every datagram is handed on";
+        for (const Reply &reply : replies)
+            EXPECT_EQ(reply.lines().value(1).left(6), QStringLiteral("CHATTY"));
+    }
 }
 
 TEST(BroadcastDiscovery, ReplyLines)

@@ -263,6 +263,92 @@ TEST_F(DownloadWindowTest, AFileGoneBeforeTheDownloadIsNamedAndNothingIsSent)
     }
 }
 
+TEST_F(DownloadWindowTest, AnEmptyFileIsRefusedBeforeItIsAnnounced)
+{
+    const QString path = userFile("empty.prn", {});
+    for (const char *className : {"TfrmDLFile", "TfrmDLF", "TfrmDLUF"}) {
+        SCOPED_TRACE(className);
+        const std::unique_ptr<DownloadWindow> window = openWindow(className);
+        if (auto *fileType = window->findChild<QComboBox *>("cmbFileType"))
+            fileType->setCurrentIndex(1); // a template
+        child<QLineEdit>(*window, "edtFile")->setText(path);
+        messages->clear();
+        printer.clearActions();
+        auto *download = child<QPushButton>(*window, "btnDownload");
+        download->click();
+        EXPECT_EQ(messages->texts(), QStringList{"Empty"});
+        EXPECT_EQ(download->text(), "DL");
+        EXPECT_TRUE(printer.actions().isEmpty()) << printer.actions().join(u',').toStdString();
+    }
+    EXPECT_TRUE(printer.storedNames().isEmpty());
+}
+
+// A list the printer did not answer is said once, and the list stays empty rather than
+// reading as "no files"; answered again, it shows the files.
+TEST_F(DownloadWindowTest, AListThatCouldNotBeReadIsSaid)
+{
+    printer.storeFile("bitmaps", "E_a.GRF", 1, "a");
+    printer.setFault(sim::Fault::NoReply);
+    {
+        TfrmDLF opening(nullptr);
+        EXPECT_EQ(messages->texts(), QStringList{"NoReply"});
+    }
+    messages->clear();
+    printer.clearFaults();
+    const std::unique_ptr<DownloadWindow> window = openShownThenFault("TfrmDLFile", sim::Fault::NoReply);
+    auto *list = child<QTreeWidget>(*window, "lvPicture");
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    child<QPushButton>(*window, "btnGetAllPic")->click();
+    EXPECT_EQ(messages->texts(), QStringList{"NoReply"});
+    EXPECT_EQ(list->topLevelItemCount(), 0);
+    printer.clearFaults();
+    child<QPushButton>(*window, "btnGetAllPic")->click();
+    EXPECT_EQ(rows(list), QStringList{"Flash a.GRF"});
+    EXPECT_EQ(messages->texts(), QStringList{"NoReply"});
+}
+
+// The direct way sends a picture or a template without an answer: the window says the
+// download is done only when the list read afterwards holds the file, and a printer that
+// dropped the link in the middle of it gets the I/O message.
+TEST_F(DownloadWindowTest, ADirectDownloadIsDoneOnlyWhenTheListHoldsTheFile)
+{
+    usePrinter("Oak100", "Label_Channel");
+    printer.setValue("ppl", "tsc");
+    QImage picture(200, 100, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    ASSERT_TRUE(picture.save(AppPath + "logo.png"));
+    struct Case {
+        int fileType;
+        QString file;
+        QByteArray kind, stored;
+        const char *list;
+    };
+    const Case cases[] = {
+        {0, AppPath + "logo.png", "bitmaps", "logo.BMP", "lvPicture"},
+        {1, userFile("label.prn", "SIZE 40 mm,30 mm\r\n" + QByteArray(1000, 'x')), "labels", "label.BAS", "lvTemplate"},
+    };
+    for (const Case &c : cases) {
+        // The dropped download first: a file stored earlier under the name would be listed.
+        for (const bool drops : {true, false}) {
+            SCOPED_TRACE(testing::Message() << c.stored.constData() << (drops ? " dropping the link" : ""));
+            printer.clearFaults();
+            TfrmDLFile window(nullptr);
+            child<QComboBox>(window, "cmbFileType")->setCurrentIndex(c.fileType);
+            child<QLineEdit>(window, "edtFile")->setText(c.file);
+            // The download's connection drops in the middle of the file.
+            if (drops)
+                printer.setFault(sim::Fault::DisconnectAfter, 300);
+            messages->clear();
+            child<QPushButton>(window, "btnDownload")->click();
+            ASSERT_TRUE(WaitFor([&] { return !messages->texts().isEmpty(); }, 10000));
+            EXPECT_EQ(messages->texts(), QStringList{drops ? "IO" : "Done"});
+            EXPECT_EQ(printer.storedFile(c.kind, c.stored).has_value(), !drops);
+            EXPECT_EQ(rows(child<QTreeWidget>(window, c.list)).contains("Flash " + c.stored), !drops);
+            EXPECT_TRUE(WaitFor([&] { return !printer.clientConnected(); }, 3000));
+        }
+    }
+}
+
 TEST_F(DownloadWindowTest, UserFontWindowSendsItsCharacterSet)
 {
     const QByteArray font = PatternBytes(1500);

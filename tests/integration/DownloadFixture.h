@@ -28,7 +28,8 @@ protected:
                                          "_Error_1102=Over 17\n_Err_Select_PPL=NoSet\n_E_IC=NotConverted\n"
                                          "_E_ITW=TooWide\nFormDLF_SpaceInfo=free {0} used {1}\n_DownloadSuccess=Done\nmsgDL=DL\n"
                                          "msgCC=CC\nmsgsi=Select\nFormDLFile_cmbLakeBoart1=RAM\nFormDLFile_cmbLakeBoart2=Flash\n"
-                                         "FormDLFile_btnSwitchAutoform1=AutoOn\nFormDLFile_btnSwitchAutoform2=AutoOff\n"));
+                                         "FormDLFile_btnSwitchAutoform1=AutoOn\nFormDLFile_btnSwitchAutoform2=AutoOff\n"
+                                         "_Err_ReadData=NoReply\n_Err_FileEmpty=Empty\n"));
         ASSERT_TRUE(printer.listenTcp(QStringLiteral("127.0.0.1"), 0));
         descriptor = QStringLiteral("NET,127.0.0.1:%1").arg(printer.port());
         connection.BindPrinter(descriptor, QStringLiteral("NET"), QStringLiteral("Jasper"), QStringLiteral("Jasper"));

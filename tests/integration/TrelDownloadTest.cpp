@@ -5,10 +5,13 @@
 #include "paths/TestPaths.h"
 #include "support/TrelProcess.h"
 #include "transfer/StoredFiles.h"
+#include <QDir>
+#include <QImage>
 #include <QProcess>
 #include <QThread>
 #include <QTemporaryDir>
 #include <csignal>
+#include <unistd.h>
 
 namespace {
 
@@ -136,6 +139,151 @@ TEST_F(TrelDownload, CtrlCCancelsBetweenPacketsAndClosesThePort)
     EXPECT_TRUE(portClosed());
 }
 
+TEST_F(TrelDownload, AnEmptyTemplateOrFontIsRefusedBeforeItIsAnnounced)
+{
+    const QString empty = file("empty.prn", {});
+    const QStringList kinds[] = {{"template", "--command-set", "TSPL"}, {"autotemplate", "--command-set", "ZPL"},
+                                 {"font"}, {"userfont"}};
+    for (const QStringList &kind : kinds) {
+        SCOPED_TRACE(kind.join(' ').toStdString());
+        printer.clearActions();
+        const CliRun run = trel(QStringList{"download", kind.first(), empty} + kind.mid(1));
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+        EXPECT_TRUE(run.err.contains("The file is empty")) << run.err.toStdString();
+        EXPECT_TRUE(printer.actions().isEmpty()) << printer.actions().join(u',').toStdString();
+        EXPECT_TRUE(portClosed());
+    }
+    EXPECT_TRUE(printer.storedNames().isEmpty());
+}
+
+// A printer that does not answer, or answers in two pieces further apart than the read's
+// pause: the list, the space and the delete of every file fail; none passes for "no files"
+// or for the first digits of a figure.
+TEST_F(TrelDownload, AMissingOrCutAnswerFailsTheFileCommands)
+{
+    const CliRun empty = trel({"files", "list"});
+    EXPECT_EQ(empty.exitCode, 0) << "a printer without pictures answers its list with nothing, and still answers";
+    EXPECT_EQ(empty.out, "");
+    printer.storeFile("bitmaps", "E_a.GRF", 1, "a");
+    printer.storeFile("bitmaps", "E_b.GRF", 1, "b");
+    printer.storeFile("autoform", "E_x.BAS", 1, "x");
+    struct Case {
+        const char *what;
+        sim::Fault fault;
+        int n;
+    };
+    const QStringList commands[] = {{"files", "list"},
+                                    {"files", "list", "autotemplates"},
+                                    {"files", "list", "pictures", "--storage", "flash"},
+                                    {"files", "delete", "pictures", "--all"},
+                                    {"files", "space"}};
+    for (const Case &c : {Case{"silent", sim::Fault::NoReply, 0}, Case{"pausing 150 ms", sim::Fault::SplitReply, 3}}) {
+        printer.clearFaults();
+        printer.setFault(c.fault, c.n);
+        printer.setSplitPauseMs(150);
+        for (const QStringList &command : commands) {
+            SCOPED_TRACE(testing::Message() << c.what << ": " << command.join(' ').toStdString());
+            const CliRun run = trel(command);
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_EQ(run.out, "");
+            EXPECT_FALSE(run.err.isEmpty());
+            EXPECT_TRUE(portClosed());
+        }
+    }
+    EXPECT_EQ(printer.storedNames("bitmaps"), (QList<QByteArray>{"E_a.GRF", "E_b.GRF"})) << "nothing deleted";
+    printer.clearFaults();
+    EXPECT_EQ(trel({"files", "space"}).out, "remaining\t4,194,301\nused\t3\n");
+}
+
+// trel as a copy of its own whose Option.ini names an edition, as a portable copy reads it.
+class EditionTrel {
+public:
+    explicit EditionTrel(const QString &edition) : folder_(TrelBinDir() + QStringLiteral("/../trel-edition-XXXXXX"))
+    {
+        EXPECT_TRUE(folder_.isValid());
+        const QString trel = folder_.filePath(QStringLiteral("trel"));
+        // A hard link where the file system allows one: the sanitizer build is large.
+        if (::link(QFile::encodeName(TrelBinDir() + QStringLiteral("/trel")).constData(), QFile::encodeName(trel)) != 0) {
+            EXPECT_TRUE(QFile::copy(TrelBinDir() + QStringLiteral("/trel"), trel));
+        }
+        const QDir shipped(TrelBinDir() + QStringLiteral("/files"));
+        EXPECT_TRUE(QDir(folder_.path()).mkdir(QStringLiteral("files")));
+        for (const QString &name : shipped.entryList(QDir::Files))
+            EXPECT_TRUE(QFile::copy(shipped.filePath(name), folder_.filePath(QStringLiteral("files/") + name)));
+        QFile option(folder_.filePath(QStringLiteral("files/Option.ini")));
+        EXPECT_TRUE(option.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        option.write("[Option]\nToolType=Label\nOemCo=" + edition.toUtf8() + "\n");
+    }
+    CliRun run(const QStringList &args) const
+    {
+        QProcess process;
+        process.start(folder_.filePath(QStringLiteral("trel")), args);
+        EXPECT_TRUE(process.waitForFinished(90000)) << args.join(' ').toStdString();
+        return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardOutput()),
+                QString::fromLocal8Bit(process.readAllStandardError()), {}};
+    }
+
+private:
+    QTemporaryDir folder_;
+};
+
+// The direct ways send the file without an answer: the download is done only when the list
+// read afterwards holds it. A printer that drops the link in the middle of the file has not
+// stored it, whatever the writes reported.
+TEST(TrelDirectDownload, SucceedsOnlyWhenTheListReadAfterwardsHoldsTheFile)
+{
+    const EditionTrel trel(QStringLiteral("Label_Channel"));
+    QTemporaryDir folder;
+    QImage picture(200, 100, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    ASSERT_TRUE(picture.save(folder.filePath("logo.png")));
+    const auto write = [&](const QString &name, const QByteArray &bytes) {
+        QFile out(folder.filePath(name));
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        return out.fileName();
+    };
+    const QString label = write("label.prn", "SIZE 40 mm,30 mm\r\n" + QByteArray(1000, 'x'));
+    const QString font = write("f.ttf", PatternBytes(1500)); // one write
+    struct Case {
+        const char *model, *ppl;
+        QStringList download;
+        QByteArray kind, stored;
+        QString printed;
+    };
+    const Case cases[] = {
+        {"Oak100", "tsc", {"picture", folder.filePath("logo.png")}, "bitmaps", "logo.BMP", "logo.BMP"},
+        {"Oak100", "tsc", {"template", label, "--command-set", "TSPL"}, "labels", "label.BAS", "label.BAS"},
+        {"Heron", "dpl", {"font", font}, "fonts", "51f", "f"},
+        {"Heron", "dpl", {"picture", folder.filePath("logo.png")}, "bitmaps", "logo", "logo"},
+    };
+    for (const Case &c : cases) {
+        for (const bool drops : {true, false}) {
+            SCOPED_TRACE(testing::Message() << c.model << " " << c.download.first().toStdString()
+                                            << (drops ? " dropping the link" : ""));
+            sim::SimPrinter printer(sim::Profile::defaultFor(QString::fromLatin1(c.model)));
+            printer.setValue("ppl", c.ppl);
+            ASSERT_TRUE(printer.listenTcp(QStringLiteral("127.0.0.1"), 0));
+            if (drops)
+                printer.setFault(sim::Fault::DisconnectAfter, 300);
+            const CliRun run = trel.run(QStringList{"--port", QStringLiteral("NET,127.0.0.1:%1").arg(printer.port()),
+                                                    "--model", c.model, "download"} +
+                                        c.download + QStringList{"--quiet"});
+            if (drops) {
+                EXPECT_EQ(run.exitCode, 1);
+                EXPECT_EQ(run.out, "");
+                EXPECT_TRUE(run.err.contains("The printer did not take the file")) << run.err.toStdString();
+                EXPECT_FALSE(printer.storedFile(c.kind, c.stored));
+            } else {
+                EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+                EXPECT_EQ(run.out, c.printed + "\n");
+                EXPECT_TRUE(printer.storedFile(c.kind, c.stored));
+            }
+        }
+    }
+}
+
 // The direct ways: the printer's own store, list and delete commands in each language.
 class DirectWayTest : public DownloadFixture {};
 
@@ -169,7 +317,7 @@ TEST_F(DirectWayTest, PicturesAreStoredListedAndDeletedInThePrintersLanguage)
         EXPECT_TRUE(printer.received().contains(c.wireStart));
         ASSERT_TRUE(DevPrt_Open());
         const StoredFiles files(c.dialect, DplControlCharsFor(c.controlCodes));
-        const QList<StoredFile> listed = files.list(StoredKind::Pictures);
+        const QList<StoredFile> listed = files.list(StoredKind::Pictures).value_or(QList<StoredFile>());
         EXPECT_EQ(listed, (QList<StoredFile>{StoredFile{1, c.listed}}));
         EXPECT_TRUE(files.remove(StoredKind::Pictures, listed.value(0)));
         DevPrt_Release();

@@ -137,6 +137,10 @@ void DownloadWindow::withPort(const std::function<void()> &exchange)
 void DownloadWindow::endExchange()
 {
     exchanging_ = false;
+    if (readFailed_) {
+        readFailed_ = false;
+        ShowError(Text("_Err_ReadData"));
+    }
     if (!closeWanted_)
         return;
     closeWanted_ = false;
@@ -212,14 +216,17 @@ void DownloadWindow::finishTransfer(TransferOutcome outcome)
     exchanging_ = true;
     if (outcome == TransferOutcome::Completed) {
         SettleAfterDownload(*running_);
-        refreshLists();
-        const bool confirmed = downloadConfirmed(*running_);
+        const bool stored = refreshAfterDownload(*running_);
         refreshSpace();
         DevPrt_Release();
         showProgress(false);
         showCancel(false);
-        if (confirmed)
+        if (stored) {
             Messages::current().showInfo(MsgCaptionInfo, Text("_DownloadSuccess"));
+        } else {
+            readFailed_ = false; // the download's own message says it
+            ShowError(LangText(running_->ioErrorKey));
+        }
     } else {
         // After a failure the button keeps its cancel caption until it is pressed.
         DevPrt_Release();
@@ -284,11 +291,21 @@ QTreeWidget *DownloadWindow::makeFileList(const QString &objectName)
     return list;
 }
 
-void DownloadWindow::fillFileList(QTreeWidget *list, const QList<StoredFile> &files)
+bool DownloadWindow::refreshAfterDownload(const PreparedDownload &)
+{
+    refreshLists();
+    return true;
+}
+
+void DownloadWindow::fillFileList(QTreeWidget *list, const std::optional<QList<StoredFile>> &files)
 {
     list->clear();
+    if (!files) {
+        noteReadFailed();
+        return;
+    }
     const QString storages[] = {Text("FormDLFile_cmbLakeBoart1"), Text("FormDLFile_cmbLakeBoart2")};
-    for (const StoredFile &file : files)
+    for (const StoredFile &file : *files)
         new QTreeWidgetItem(list, {storages[file.storage == 0 ? 0 : 1], file.name});
 }
 

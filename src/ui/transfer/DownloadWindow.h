@@ -39,11 +39,12 @@ protected:
     void readPrinter();
     // What the download button sends; the request's kind decides the way.
     virtual DownloadRequest request() const = 0;
-    // The lists to read again after a download and when the window opens (port open).
+    // The lists to read again when the window opens and the storage changes (port open).
     virtual void refreshLists() {}
-    // After a completed transfer and the lists' refresh: whether the printer shows the file
-    // (a window that can tell shows its message when not).
-    virtual bool downloadConfirmed(const PreparedDownload &) const { return true; }
+    // After a completed transfer and its settle (port open): reads the lists again, the
+    // download's kind among them, and tells whether the printer holds the file
+    // (ListHoldsDownload on the list shown; the general way was confirmed packet by packet).
+    virtual bool refreshAfterDownload(const PreparedDownload &download);
     // Reads the free space of the selected storage (port open) and shows it.
     void refreshSpace();
     // Runs an exchange with the port open (DevPrt_LongBegin/End) and the buttons off.
@@ -51,7 +52,10 @@ protected:
     int storage() const;
     // A two-column list of stored files (storage text, name) and its rows.
     QTreeWidget *makeFileList(const QString &objectName);
-    void fillFileList(QTreeWidget *list, const QList<StoredFile> &files);
+    // Shows the rows read; a list that could not be read is emptied and the exchange ends
+    // with "_Err_ReadData", so that it does not pass for a printer without files.
+    void fillFileList(QTreeWidget *list, const std::optional<QList<StoredFile>> &files);
+    void noteReadFailed() { readFailed_ = true; }
     QList<StoredFile> filesOf(QTreeWidget *list) const;
     // The selected row; nothing, after the "msgsi" box, when none is selected.
     std::optional<StoredFile> selectedFile(QTreeWidget *list) const;
@@ -86,7 +90,8 @@ private:
     // The download button's caption: "msgCC" while pressing it cancels, else "msgDL".
     void showCancel(bool cancel);
     void stopTransfer();
-    // A GUI-thread exchange ended: a close asked for during it happens now.
+    // A GUI-thread exchange ended: a list it could not read is told, and a close asked for
+    // during it happens now.
     void endExchange();
 
     // Declared before the worker, so it goes after the worker that used its handle.
@@ -99,4 +104,5 @@ private:
     bool cancelShown_ = false;
     bool exchanging_ = false; // a GUI-thread exchange is waiting: the window stays open
     bool closeWanted_ = false; // closing was asked for during that exchange
+    bool readFailed_ = false;  // a list of that exchange could not be read
 };

@@ -173,17 +173,10 @@ void TfrmDLF::refreshLists()
     fillFileList(lvFont, store().list(StoredKind::Fonts));
 }
 
-bool TfrmDLF::downloadConfirmed(const PreparedDownload &download) const
+bool TfrmDLF::refreshAfterDownload(const PreparedDownload &download)
 {
-    // A DPL printer lists its fonts under the identifier they were stored with; without it
-    // the font did not arrive whole.
-    if (download.way != DownloadWay::Direct || download.language != DirectLanguage::Dpl)
-        return true;
-    for (const StoredFile &font : filesOf(lvFont))
-        if (font.name.contains(edtFontId->text()))
-            return true;
-    ShowError(Text("FormGDL_ErrIO"));
-    return false;
+    refreshLists();
+    return download.way != DownloadWay::Direct || ListHoldsDownload(download, filesOf(lvFont));
 }
 
 TfrmDLUF::TfrmDLUF(QWidget *parent)

@@ -17,7 +17,7 @@ public:
 protected:
     DownloadRequest request() const override;
     void refreshLists() override;
-    bool downloadConfirmed(const PreparedDownload &download) const override;
+    bool refreshAfterDownload(const PreparedDownload &download) override;
 
 private:
     StoredFiles store() const;

@@ -225,24 +225,61 @@ void TfrmDLFile::buildLists(QGridLayout *grid, int row)
 
 void TfrmDLFile::refreshLists()
 {
-    fillFileList(lvPicture, store(DownloadKind::Picture).list(StoredKind::Pictures));
-    if (reduced_ || kind() == DownloadKind::Picture)
+    switch (kind()) {
+    case DownloadKind::Template:
+        refreshListsFor(StoredKind::Templates);
         return;
-    if (kind() == DownloadKind::Template)
+    case DownloadKind::AutoTemplate:
+        refreshListsFor(StoredKind::AutoTemplates);
+        return;
+    default:
+        refreshListsFor(StoredKind::Pictures);
+    }
+}
+
+bool TfrmDLFile::refreshAfterDownload(const PreparedDownload &download)
+{
+    refreshListsFor(download.stored);
+    return download.way != DownloadWay::Direct || ListHoldsDownload(download, shownFiles(download.stored));
+}
+
+void TfrmDLFile::refreshListsFor(StoredKind shown)
+{
+    fillFileList(lvPicture, store(DownloadKind::Picture).list(StoredKind::Pictures));
+    if (reduced_ || shown == StoredKind::Pictures)
+        return;
+    if (shown == StoredKind::Templates)
         fillFileList(lvTemplate, store(DownloadKind::Template).list(StoredKind::Templates));
     else
         readAutoTemplates();
 }
 
+QList<StoredFile> TfrmDLFile::shownFiles(StoredKind kind) const
+{
+    if (kind == StoredKind::Pictures)
+        return filesOf(lvPicture);
+    if (kind == StoredKind::Templates)
+        return filesOf(lvTemplate);
+    QList<StoredFile> files;
+    for (const QString &name : autoTemplateNames_)
+        files.append(StoredFile{1, name});
+    return files;
+}
+
 void TfrmDLFile::readAutoTemplates()
 {
-    const AutoTemplates found = ReadAutoTemplates(store(DownloadKind::AutoTemplate).dialect());
-    // The reduced window sends the whole answer as one name.
-    autoTemplateNames_ = reduced_ ? QStringList{found.names.join(u',')} : found.names;
+    const std::optional<AutoTemplates> found = ReadAutoTemplates(store(DownloadKind::AutoTemplate).dialect());
     lbAutoform->clear();
-    if (!found.shown.isEmpty())
-        lbAutoform->addItem(found.shown);
-    btnSwitchAutoform->setText(Text(found.switchOn ? "FormDLFile_btnSwitchAutoform2" : "FormDLFile_btnSwitchAutoform1"));
+    autoTemplateNames_.clear();
+    if (!found) {
+        noteReadFailed();
+        return;
+    }
+    // The reduced window sends the whole answer as one name.
+    autoTemplateNames_ = reduced_ ? QStringList{found->names.join(u',')} : found->names;
+    if (!found->shown.isEmpty())
+        lbAutoform->addItem(found->shown);
+    btnSwitchAutoform->setText(Text(found->switchOn ? "FormDLFile_btnSwitchAutoform2" : "FormDLFile_btnSwitchAutoform1"));
 }
 
 void TfrmDLFile::deleteRow(QTreeWidget *list, StoredKind kind)

@@ -18,9 +18,14 @@ public:
 protected:
     DownloadRequest request() const override;
     void refreshLists() override;
+    bool refreshAfterDownload(const PreparedDownload &download) override;
 
 private:
     DownloadKind kind() const;
+    // The picture list, and in the full window the list of the kind shown as well.
+    void refreshListsFor(StoredKind shown);
+    // The rows the window shows for a kind.
+    QList<StoredFile> shownFiles(StoredKind kind) const;
     StoredFiles store(DownloadKind kind) const;
     void buildLists(class QGridLayout *grid, int row);
     // The direct-way picture print's size and offsets (TSPL and DPL only), or the reduced
