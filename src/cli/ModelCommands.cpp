@@ -10,6 +10,7 @@
 #include "comm/mdlPrinterLib.h"
 #include "core/mdlGlobal.h"
 #include "functions/FunctionDispatch.h"
+#include "lang/Catalogue.h"
 #include "protocol/CommandCatalogue.h"
 #include "session/PrinterSelection.h"
 #include "session/TrelVar.h"
@@ -80,7 +81,8 @@ CliAction Caps(CLI::App &command)
         const QString rowModel = printer ? printer->model : named->count() ? ArgText(args->model) : o.model;
         if (!o.printer && !CheckKnownModel(ctx, rowModel))
             return int(CliUsageError);
-        const SelectedModel model = printer ? BindPrinterRow(*printer) : ResolveSelectedModel(rowModel, QString());
+        const SelectedModel model =
+            printer ? BindPrinterRow(*printer) : ResolveSelectedModel(rowModel, QString(), QString());
         PrintModelCapabilities(model, ctx.out);
         if (printer)
             PrintWindowChoices(model, ctx.out);
@@ -138,6 +140,7 @@ ModelRun::ModelRun(const QString &toolType, const QString &oemCo)
     ToolType = toolType;
     OemCo = oemCo;
     PrepareModelCatalogue(ToolType, OemCo);
+    LoadCatalogue();
 }
 
 ModelRun::~ModelRun()
