@@ -1,7 +1,9 @@
 #include "caps/Capabilities.h"
 #include "caps/BuiltinModelData.h"
 #include "caps/ModelList.h"
+#include "core/IniFile.h"
 #include "core/Messages.h"
+#include "core/mdlGlobal.h"
 #include "lang/LangText.h"
 #include <QStringView>
 #include <array>
@@ -136,6 +138,15 @@ void InstallCapabilityExtensions()
 {
     SetCapabilityOverride(
         [](const QString &, const QString &key, const QString &value) { return ExtendCapabilityValue(key, value); });
+}
+
+QStringList CapabilityKeys()
+{
+    QStringList keys = IniFile::load(AppFilesPath + CapFile()).keys(parameterSet);
+    for (const QString &key : ExtendedCapabilityKeys())
+        if (!keys.contains(key, Qt::CaseInsensitive))
+            keys << key;
+    return keys;
 }
 
 QString ReadCapability(const QString &key)

@@ -16,6 +16,9 @@ QString ExtendCapabilityValue(const QString &key, const QString &fileValue);
 // Called once at start; reads before it see the file values alone.
 void InstallCapabilityExtensions();
 
+// Every key of the capability file, then every key with a compiled-in extension that the
+// file lacks (keys compared ignoring case, as the file's are).
+QStringList CapabilityKeys();
 // One key of the capability file, read now through ReadFilesIni (with its extension once
 // installed). A missing file, section or key gives the empty list.
 QString ReadCapability(const QString &key);

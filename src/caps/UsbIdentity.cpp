@@ -126,9 +126,9 @@ QString safeFolderName(const QString &model)
 UsbIdentityCheck CheckUsbIdentity(const QString &model, const UsbIdentityLister &listUsbIdentities)
 {
     UsbIdentityCheck result;
-    if (!InModelListFull(model, BuiltinFtnAGroup(FtnAGroup::UsbIdentified)))
+    if (!listUsbIdentities || !InModelListFull(model, BuiltinFtnAGroup(FtnAGroup::UsbIdentified)))
         return result;
-    const QStringList identities = listUsbIdentities ? listUsbIdentities() : QStringList();
+    const QStringList identities = listUsbIdentities();
     std::optional<Match> match;
     for (qsizetype index = 0; index < identities.size() && !match; ++index)
         match = matchDevice(model, identities[index], index == identities.size() - 1);

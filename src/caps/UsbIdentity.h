@@ -23,7 +23,9 @@ struct UsbIdentityCheck {
 // Checks a model against the attached devices: the compiled-in rules (two tiers), then the
 // current function object's rules (its identity groups and, on the last device, its fallback
 // rule). A model outside the USB-identified group is ok at once: the lister is not called and
-// nothing is written. An empty lister counts as no device attached.
+// nothing is written. So is a printer whose identity cannot be read, given as an empty lister
+// (it is not on a USB port): an attached device would say nothing about it. A lister that
+// lists nothing is a USB port without a matching device.
 UsbIdentityCheck CheckUsbIdentity(const QString &model, const UsbIdentityLister &listUsbIdentities);
 
 // The record file of a model. Path separators in the name are replaced by "_" and a name of

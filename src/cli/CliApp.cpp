@@ -1,4 +1,5 @@
 #include "cli/CliApp.h"
+#include "caps/Capabilities.h"
 #include "caps/EditionFiles.h"
 #include "cli/CliCommand.h"
 #include "cli/CliPort.h"
@@ -256,10 +257,12 @@ int RunChosen(const std::vector<ChosenCommand> &commands, const CLI::App &app, c
                                                                : QStringLiteral("a verb is required"));
     }
     CliContext ctx{options, out, err, chosen->entry->path.join(QLatin1Char(' ')), {}, {}, {}};
-    if (!ResolveTarget(chosen->entry->target, ctx))
-        return CliUsageError;
     Messages::install(std::make_shared<ConsoleMessages>(options.yes));
     ChooseMessageLanguage(options.langId);
+    // Checking --model needs the capability lists as the window's start-up reads them.
+    InstallCapabilityExtensions();
+    if (!ResolveTarget(chosen->entry->target, ctx))
+        return CliUsageError;
     if (chosen->entry->target != CliTarget::None)
         SetTimingMode(options.strictTiming ? TimingMode::Strict : TimingMode::Adaptive);
     return RunAction(chosen->action, ctx);

@@ -1,4 +1,6 @@
 #include "cli/CliPort.h"
+#include "caps/EditionFiles.h"
+#include "caps/ModelCatalogue.h"
 #include "comm/PortDescriptor.h"
 #include "comm/mdlPrinterLib.h"
 #include "core/mdlGlobal.h"
@@ -32,9 +34,23 @@ QString PortWordOf(const QString &descriptor)
 std::optional<PrinterRow> ChosenPrinter(CliContext &ctx)
 {
     const CliOptions &o = ctx.options;
-    if (!o.printer)
-        return PrinterRow{o.model, PortWordOf(o.port), o.port, QString(), QString()};
-    return ChosenPrinterRow(ctx, *o.printer);
+    if (o.printer)
+        return ChosenPrinterRow(ctx, *o.printer);
+    if (!o.model.isEmpty() && !CheckKnownModel(ctx, o.model))
+        return std::nullopt;
+    return PrinterRow{o.model, PortWordOf(o.port), o.port, QString(), QString()};
+}
+
+bool CheckKnownModel(CliContext &ctx, const QString &model)
+{
+    const QStringList known = KnownModelNames(*CreateEdition(ToolType, OemCo));
+    if (known.contains(model))
+        return true;
+    QString reason = QStringLiteral("unknown model \"%1\"").arg(model);
+    if (const QStringList nearest = NearestModelNames(model, known); !nearest.isEmpty())
+        reason += QStringLiteral(": did you mean %1?").arg(nearest.join(QStringLiteral(", ")));
+    CliUsageFailure(ctx.err, ctx.command, reason);
+    return false;
 }
 
 std::optional<PrinterRow> ChosenPrinterRow(CliContext &ctx, int index)

@@ -11,8 +11,12 @@ QString PortWordOf(const QString &descriptor);
 
 // The printer of --printer N (its row of --printer-list or the utility's list), or of --port
 // with --model (which may be empty). nullopt with a usage error on err when there is no such
-// row.
+// row or --model names no known model (CheckKnownModel).
 std::optional<PrinterRow> ChosenPrinter(CliContext &ctx);
+// Whether the model is one the run's edition (ToolType, OemCo) knows, by its exact name; a
+// misspelt name would bind the defaults of a model without rules and talk to the printer in
+// another protocol. false with a usage error on err that names the nearest known models.
+bool CheckKnownModel(CliContext &ctx, const QString &model);
 // Row index of the printer list of the command (--printer-list or the utility's list).
 std::optional<PrinterRow> ChosenPrinterRow(CliContext &ctx, int index);
 

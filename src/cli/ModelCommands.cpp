@@ -2,45 +2,20 @@
 // for a printer, what its main window would offer), ports and printers (the printer list).
 #include "cli/ModelCommands.h"
 #include "caps/Capabilities.h"
-#include "caps/EditionFiles.h"
 #include "caps/FunctionObjects.h"
-#include "caps/ModelList.h"
 #include "cli/CliCommand.h"
 #include "cli/CliPort.h"
 #include "comm/Identification.h"
 #include "comm/PortDiscovery.h"
 #include "comm/mdlPrinterLib.h"
-#include "core/IniFile.h"
 #include "core/mdlGlobal.h"
 #include "functions/FunctionDispatch.h"
+#include "lang/Catalogue.h"
 #include "protocol/CommandCatalogue.h"
 #include "session/PrinterSelection.h"
 #include "session/TrelVar.h"
 
 namespace {
-
-// Every key of the capability file and every key with a compiled-in extension, once each,
-// in file order first.
-QStringList CapabilityKeys()
-{
-    QStringList keys = IniFile::load(AppFilesPath + CapFile()).keys(QStringLiteral("ParameterSet"));
-    for (const QString &key : ExtendedCapabilityKeys())
-        if (!keys.contains(key, Qt::CaseInsensitive))
-            keys << key;
-    return keys;
-}
-
-// Whether the edition offers the model or a command-language list names it.
-bool KnownModel(const QString &model)
-{
-    if (CompanyModelList(*TrelVar->Oem).contains(model, Qt::CaseInsensitive))
-        return true;
-    const ProtocolModelLists &lists = ProtocolLists;
-    for (const QString &list : {lists.tspl, lists.cpcl, lists.esc, lists.zpl})
-        if (InModelListFull(model, list))
-            return true;
-    return false;
-}
 
 void PrintModelCapabilities(const SelectedModel &model, QTextStream &out)
 {
@@ -92,6 +67,9 @@ CliAction Caps(CLI::App &command)
         if (o.printer ? named->count() > 0 : !hasModel)
             return CliUsageFailure(ctx.err, ctx.command,
                                    QStringLiteral("takes MODEL, --port DESC --model M, or --printer N"));
+        // Whether the model is known depends on the edition asked for, so it comes first.
+        const ModelRun run(toolType->count() ? ArgText(args->toolType) : ToolType,
+                           edition->count() ? ArgText(args->edition) : OemCo);
         std::optional<PrinterRow> printer;
         if (o.printer || !o.port.isEmpty()) {
             printer = ChosenPrinter(ctx);
@@ -100,12 +78,11 @@ CliAction Caps(CLI::App &command)
             if (printer->model.isEmpty())
                 printer->model = ArgText(args->model);
         }
-        const ModelRun run(toolType->count() ? ArgText(args->toolType) : ToolType,
-                           edition->count() ? ArgText(args->edition) : OemCo);
         const QString rowModel = printer ? printer->model : named->count() ? ArgText(args->model) : o.model;
-        if (!KnownModel(rowModel))
-            ctx.err << "trel caps: no model list knows " << rowModel << "; these are the defaults" << Qt::endl;
-        const SelectedModel model = printer ? BindPrinterRow(*printer) : ResolveSelectedModel(rowModel, QString());
+        if (!o.printer && !CheckKnownModel(ctx, rowModel))
+            return int(CliUsageError);
+        const SelectedModel model =
+            printer ? BindPrinterRow(*printer) : ResolveSelectedModel(rowModel, QString(), QString());
         PrintModelCapabilities(model, ctx.out);
         if (printer)
             PrintWindowChoices(model, ctx.out);
@@ -163,6 +140,7 @@ ModelRun::ModelRun(const QString &toolType, const QString &oemCo)
     ToolType = toolType;
     OemCo = oemCo;
     PrepareModelCatalogue(ToolType, OemCo);
+    LoadCatalogue();
 }
 
 ModelRun::~ModelRun()

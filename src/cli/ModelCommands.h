@@ -5,7 +5,8 @@
 #include "functions/PrinterList.h"
 
 // The model subsystems as the window's start-up brings them up, for the life of one command;
-// the edition and catalogue are prepared for toolType and oemCo.
+// the edition and model catalogue are prepared for toolType and oemCo, and the text
+// catalogue is read (the functions' messages, a refused USB identity among them, use it).
 class ModelRun {
 public:
     ModelRun(const QString &toolType, const QString &oemCo);

@@ -50,7 +50,9 @@ PrinterForm FormOf(CliContext &ctx, const PrinterRow &row, bool readIt)
         return result;
     }
     if (!RunFunctionPrologue(function)) {
-        result.status = CliOpenFailed;
+        // An open failure is told by Finish; otherwise the prologue refused the printer (its
+        // USB identity) and said why.
+        result.status = CliIoFailed;
         return result;
     }
     result.form->open();
@@ -65,10 +67,10 @@ int Finish(int status)
 {
     Tspl_PortClose();
     const LibraryFailures failures = TakeLibraryFailures();
-    if (status != CliOk)
-        return status;
     if (failures.open != LibOk)
         return CliOpenFailed;
+    if (status != CliOk)
+        return status;
     return failures.write != LibOk ? CliIoFailed : CliOk;
 }
 

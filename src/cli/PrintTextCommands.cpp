@@ -4,7 +4,6 @@
 #include "comm/mdlPrinterLib.h"
 #include "core/mdlGlobal.h"
 #include "functions/FunctionDispatch.h"
-#include "lang/Catalogue.h"
 #include "lang/LangText.h"
 #include "lang/SharedTexts.h"
 #include "service/PrintText.h"
@@ -103,7 +102,6 @@ CliAction PrintText(CLI::App &command)
         ->check(CLI::Range(1, 65535));
     return [args](CliContext &ctx) -> int {
         const ModelRun run(ToolType, OemCo);
-        LoadCatalogue();
         LoadSharedTexts();
         const SelectedModel model = BindPrinterRow(ctx.printer);
         QString reason;

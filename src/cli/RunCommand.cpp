@@ -6,7 +6,6 @@
 #include "comm/mdlPrinterLib.h"
 #include "core/mdlGlobal.h"
 #include "functions/FunctionDispatch.h"
-#include "lang/Catalogue.h"
 #include "lang/SharedTexts.h"
 
 namespace {
@@ -47,7 +46,6 @@ CliAction Run(CLI::App &command)
     return [name](CliContext &ctx) {
         const ModelRun run(ToolType, OemCo);
         // The functions report and ask with the window's texts.
-        LoadCatalogue();
         LoadSharedTexts();
         const SelectedModel model = BindPrinterRow(ctx.printer);
         SelectedModelContext function;

@@ -86,6 +86,11 @@ bool IsSerialDescriptor(const QString &descriptor)
     return descriptor.contains(QLatin1String("COM")) || descriptor.contains(QLatin1String(",BAUDRATE_"));
 }
 
+bool IsUsbDescriptor(const QString &descriptor)
+{
+    return descriptor == QLatin1String("USB");
+}
+
 int32_t ParsePortDescriptor(const QString &descriptor, PortTarget *target)
 {
     static const QString netWord = QStringLiteral("NET,");
@@ -95,7 +100,7 @@ int32_t ParsePortDescriptor(const QString &descriptor, PortTarget *target)
         return ParseNetwork(descriptor.mid(netWord.size()), target);
     if (descriptor.startsWith(QLatin1String("LPT")))
         return ParseParallel(descriptor, target);
-    if (descriptor == QLatin1String("USB"))
+    if (IsUsbDescriptor(descriptor))
         return ParseUsb(target);
     return LibBadDescriptor;
 }

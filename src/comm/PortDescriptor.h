@@ -6,6 +6,8 @@
 
 // A descriptor that names a serial port: contains "COM" or ",BAUDRATE_".
 bool IsSerialDescriptor(const QString &descriptor);
+// The descriptor of the USB port: "USB".
+bool IsUsbDescriptor(const QString &descriptor);
 
 enum class PortKind { Network, Serial, Parallel, Usb };
 

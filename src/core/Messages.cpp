@@ -22,9 +22,11 @@ std::function<MsgBoxWords()> &wordsSource()
     return source;
 }
 
+// A caption the language gave no text for is left out rather than printed as ": ".
 void printLine(const QString &caption, const QString &text)
 {
-    std::fprintf(stderr, "%s\n", qUtf8Printable(caption + QStringLiteral(": ") + text));
+    const QString line = caption.isEmpty() ? text : caption + QStringLiteral(": ") + text;
+    std::fprintf(stderr, "%s\n", qUtf8Printable(line));
 }
 
 } // namespace

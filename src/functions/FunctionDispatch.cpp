@@ -4,7 +4,6 @@
 #include "caps/ModelList.h"
 #include "caps/UsbIdentity.h"
 #include "comm/Identification.h"
-#include "comm/PortDiscovery.h"
 #include "comm/PrinterLibrary.h"
 #include "comm/mdlPrinterLib.h"
 #include "comm/mdlPrinterLib_TSPL.h"
@@ -15,6 +14,7 @@
 #include "protocol/KeyFrames.h"
 #include "protocol/KeyValue.h"
 #include "protocol/ProtocolDetection.h"
+#include "session/ModelSession.h"
 #include "session/TrelVar.h"
 
 namespace {
@@ -285,7 +285,7 @@ bool RebindAndCheckIdentity(const SelectedModelContext &ctx)
     if (InGroup(ModelGroup::NoCommandTestModels, ctx.defName) ||
         !ctx.lookups.hasFtnMobile(QStringLiteral("FTNNo_ReadPrtBasicInfo_0")))
         return true;
-    const UsbIdentityCheck check = CheckUsbIdentity(ctx.basName, ListUsbIdentities);
+    const UsbIdentityCheck check = CheckUsbIdentity(ctx.basName, UsbIdentitiesOfPort(CurPortDescriptor));
     if (!check.ok)
         ShowInfo(check.errorText);
     return check.ok;

@@ -73,11 +73,12 @@ struct SelectedModelContext {
     DispatchLookups lookups = DispatchLookups::Defaults();
 };
 
-// The prologue: rebind; the USB identity check where group B asks for it (the check's text in
-// an information box stops the function); open CurPortDescriptor with Tspl_PortOpen (a status
-// other than 0 and 5: the open-failure box, and outside developer mode the port is closed and
-// the function stops); ProtocolType := 1, then the detected language, each shown. Returns
-// whether the function goes on; the port is then open.
+// The prologue: rebind; the USB identity check where group B asks for it and the printer is on
+// the USB port (the check's text in an information box stops the function); open
+// CurPortDescriptor with Tspl_PortOpen (a status other than 0 and 5: the open-failure box, and
+// outside developer mode the port is closed and the function stops); ProtocolType := 1, then
+// the detected language, each shown. Returns whether the function goes on; the port is then
+// open.
 bool RunFunctionPrologue(const SelectedModelContext &ctx);
 // The prologue of the buttons that open a feature window without opening the port first
 // (btnRfidSetClick, btnAdvancedSettingsClick, btnCommandTestClick, btnDFU2Click): rebind and

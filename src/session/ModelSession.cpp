@@ -3,6 +3,7 @@
 #include "caps/EditionFiles.h"
 #include "caps/FunctionObjects.h"
 #include "caps/PrinterMap.h"
+#include "comm/PortDescriptor.h"
 #include "comm/PortDiscovery.h"
 #include "core/mdlGlobal.h"
 #include "protocol/CommandCatalogue.h"
@@ -38,10 +39,16 @@ void PrepareModelCatalogue(const QString &toolType, const QString &oemCo)
     PassRunSettingsToCommandLibrary();
 }
 
-SelectedModel ResolveSelectedModel(const QString &rowModel, const QString &versionKey,
+UsbIdentityLister UsbIdentitiesOfPort(const QString &descriptor)
+{
+    return IsUsbDescriptor(descriptor) ? UsbIdentityLister(ListUsbIdentities) : UsbIdentityLister();
+}
+
+SelectedModel ResolveSelectedModel(const QString &rowModel, const QString &versionKey, const QString &descriptor,
                                    const QString &temporaryIdentity)
 {
-    const BaseModelResolution resolved = ResolveBaseModel(rowModel, versionKey, temporaryIdentity, ListUsbIdentities);
+    const BaseModelResolution resolved =
+        ResolveBaseModel(rowModel, versionKey, temporaryIdentity, UsbIdentitiesOfPort(descriptor));
     SelectedModel selected{rowModel, resolved.baseName, {}, resolved.identityShown, resolved.displayIdentity};
     PrtDefName = selected.defName;
     PassSelectedPrinterToCommandLibrary(selected.defName, selected.basName);

@@ -116,7 +116,7 @@ const std::vector<ButtonRule> &ButtonRules()
 SelectedModel SelectPrinter(const QString &rowModel, const QString &portWord, const QString &descriptor,
                             const QString &versionKey)
 {
-    SelectedModel model = ResolveSelectedModel(rowModel, versionKey);
+    SelectedModel model = ResolveSelectedModel(rowModel, versionKey, descriptor);
     if (!TrelVar->CurPrt)
         TrelVar->CurPrt = std::make_unique<TDevNewPrt>();
     TrelVar->CurPrt->BindPrinter(descriptor, portWord, model.basName, model.mapName);

@@ -46,6 +46,19 @@ TEST_F(PrinterMapTest, ModelOutsideTheUsbGroupTouchesNeitherDevicesNorRecord)
     EXPECT_FALSE(QFileInfo::exists(UsbCheckResultFile(u"Oak100"_s)));
 }
 
+// A printer on another port than USB has no identity to read (no lister): an attached
+// device says nothing about it, so the check is passed over as for a model without one.
+TEST_F(PrinterMapTest, PrinterWhoseIdentityCannotBeReadIsPassedOver)
+{
+    SelectFunctionObject(u"Holly"_s);
+    for (const QString &model : {u"Holly"_s, u"Birch"_s, u"Cedar"_s}) {
+        const UsbIdentityCheck check = CheckUsbIdentity(model, {});
+        EXPECT_TRUE(check.ok) << model.toStdString();
+        EXPECT_TRUE(check.resolvedName.isEmpty() && check.identityShown.isEmpty() && check.errorText.isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(UsbCheckResultFile(model))) << model.toStdString();
+    }
+}
+
 TEST_F(PrinterMapTest, SecondDeviceMatchesAndIsRecorded)
 {
     FakeUsb usb{{Stranger, u"USB\\VID_F7E1&PID_B111\\7&2"_s}};
@@ -136,7 +149,6 @@ TEST_F(PrinterMapTest, NoMatchingDeviceFailsWithTheCatalogueText)
         EXPECT_EQ(recorded(u"Holly"_s, u"No"_s), u"0"_s);
         EXPECT_EQ(recorded(u"Holly"_s, u"PrtName"_s), u"Holly"_s);
     }
-    EXPECT_FALSE(CheckUsbIdentity(u"Holly-PW"_s, {}).ok) << "an empty lister is no device";
 }
 
 TEST_F(PrinterMapTest, RecordFileStaysInsidePgmOrCdr)

@@ -185,16 +185,19 @@ TEST(TrelCaps, PrintsTheModelsResolutionCapabilitiesAndCatalogue)
     EXPECT_TRUE(Lines(RunTrel({"caps", "Oak100"}).out).contains("catalogue 0304000001: 1"));
 }
 
-TEST(TrelCaps, AModelNoListKnowsIsNamedOnStderrAndGetsTheDefaults)
+// A name no model data gives is a typing error: it never gets the defaults of a model no
+// rule claims. Models named only by a capability list or the printer map are known.
+TEST(TrelCaps, AModelNoListKnowsIsAUsageErrorNamingTheNearest)
 {
     CliRun run = RunTrel({"caps", "Frobnitz9"});
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.err, "trel caps: no model list knows Frobnitz9; these are the defaults\n");
-    EXPECT_TRUE(Lines(run.out).contains("model: Frobnitz9")) << run.out.toStdString();
-    EXPECT_TRUE(Lines(run.out).filter("default protocol: ").size() == 1);
+    EXPECT_EQ(run.exitCode, 64);
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(run.err.startsWith("trel caps: unknown model \"Frobnitz9\": did you mean ")) << run.err.toStdString();
 
-    for (const QString model : {"Oak100", "Rowan58", "Peony"}) {
+    for (const QString model : {"Oak100", "Rowan58", "Peony", "Kestrel", "Holly-PW"}) {
         run = RunTrel({"caps", model});
+        EXPECT_EQ(run.exitCode, 0) << model.toStdString();
         EXPECT_EQ(run.err, "") << model.toStdString();
+        EXPECT_TRUE(Lines(run.out).contains("model: " + model)) << model.toStdString();
     }
 }

@@ -4,7 +4,9 @@
 #include "ParamsFixture.h"
 #include "params/ParamForms.h"
 #include "protocol/KeyFrames.h"
+#include <QDir>
 #include <QFile>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -108,6 +110,50 @@ TEST(TrelParams, ValuesTheWindowWouldRefuseAreUsageErrorsAndNothingIsWritten)
         EXPECT_EQ(run.exitCode, 64) << bad << run.err.toStdString();
     }
     EXPECT_FALSE(ReceivedBy(*printer, 1 << 20).contains("setval"));
+}
+
+// The models checked by their USB identity. On the network there is no identity to read, so
+// their window reads as any other's; on the USB port a device that is not the model stops the
+// window with the reason before anything is sent.
+TEST(TrelParams, TheUsbIdentityIsCheckedOnTheUsbPortOnly)
+{
+    for (const char *model : {"Acacia", "Acacia-BT", "Aspen", "Aspen-BT", "Holly", "Holly-BT"}) {
+        const auto printer = Printer(model);
+        const CliRun run = RunTrel({"params", "show", "--port", Port(*printer), "--model", model});
+        EXPECT_EQ(run.exitCode, 0) << model << '\n' << run.err.toStdString();
+        EXPECT_EQ(Lines(run.out).filter(QRegularExpression("^density = \\d+$")).size(), 1) << model;
+    }
+
+    const auto holly = std::make_unique<sim::SimPrinter>(
+        *sim::Profile::fromFile(TrelSourceDir() + QStringLiteral("/sim/profiles/Holly.ini")));
+    const QString pty = holly->openPty();
+    ASSERT_FALSE(pty.isEmpty());
+    QTemporaryDir sysfs;
+    const QString device = sysfs.filePath("sys/bus/usb/devices/1-1/");
+    ASSERT_TRUE(QDir().mkpath(device));
+    const auto attach = [&device](const QByteArray &product) {
+        for (const auto &[file, id] : {std::pair{"idVendor", QByteArray("f7e1\n")}, std::pair{"idProduct", product}}) {
+            QFile out(device + file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write(id);
+        }
+    };
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TREL_USB_DEVICE", pty);
+    env.insert("TREL_SYSFS_ROOT", sysfs.path());
+    const QStringList show{"params", "show", "--port", "USB", "--model", "Holly"};
+
+    attach("b110\n"); // a Birch's board
+    const CliRun refused = RunTrel(show, env);
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.err, "The USB printer attached does not match the selected model.\n");
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(holly->received(), QByteArray());
+
+    attach("c310\n"); // Holly's own board
+    const CliRun shown = RunTrel(show, env);
+    EXPECT_EQ(shown.exitCode, 0) << shown.err.toStdString();
+    EXPECT_EQ(Lines(shown.out).filter(QRegularExpression("^density = \\d+$")).size(), 1) << shown.out.toStdString();
 }
 
 class TrelParamsFleet : public testing::Test {

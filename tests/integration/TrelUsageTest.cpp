@@ -1,6 +1,7 @@
 // `trel` usage: help at every level, the version, and usage errors (unknown option, missing
-// argument, bad number, bad byte pairs) that exit 64 with one line of reason and a pointer to
-// --help, send nothing to the printer and never echo a value that may be a secret.
+// argument, bad number, bad byte pairs, unknown model) that exit 64 with one line of reason
+// and a pointer to --help, send nothing to the printer and never echo a value that may be a
+// secret.
 #include "core/BuildSettings.h"
 #include "lib/SimPrinter.h"
 #include "paths/TestPaths.h"
@@ -64,6 +65,18 @@ TEST(TrelUsage, HelpVersionAndUsageErrors)
         {{"--port", port, "setval", "wifi_key", "S3\"cret"}, 64, {},
          "trel setval: VALUE: cannot be sent: it holds a double quote or a line break", "trel setval", "S3\"cret"},
         {{"--port", port, "--printer", "0", "probe"}, 64, {}, "trel probe: --port excludes --printer", "trel probe"},
+        // A misspelt model would bind the defaults of a model without rules and their protocol.
+        {{"--port", port, "--model", "Oak10", "params", "set", "density=8"}, 64, {},
+         "trel params set: unknown model \"Oak10\": did you mean Oak100, Oak200?", "trel params set"},
+        {{"--port", port, "--model", "Oak10", "params", "list"}, 64, {},
+         "trel params list: unknown model \"Oak10\": did you mean Oak100, Oak200?", "trel params list"},
+        {{"--port", port, "--model", "oak100", "info"}, 64, {}, "trel info: unknown model \"oak100\": did you mean Oak100?",
+         "trel info"},
+        {{"--port", port, "--model", "Oak10", "getval", "ppl"}, 64, {},
+         "trel getval: unknown model \"Oak10\": did you mean Oak100, Oak200?", "trel getval"},
+        {{"caps", "Oak10"}, 64, {}, "trel caps: unknown model \"Oak10\": did you mean Oak100, Oak200?", "trel caps"},
+        {{"--port", port, "--model", "Oak10", "caps"}, 64, {},
+         "trel caps: unknown model \"Oak10\": did you mean Oak100, Oak200?", "trel caps"},
     };
     for (const auto &c : cases) {
         const std::string what = c.args.join(' ').toStdString();
