@@ -85,6 +85,7 @@ bool EnterUpdateMode(FirmwarePort &port, const PacketRoutePlan &plan, const Tran
 
 std::optional<quint32> AskPacketSize(FirmwarePort &port)
 {
+    port.link().drainWaiting();
     if (!port.link().write(BuildKvGetValLine(QByteArrayLiteral("pack_length"))))
         return std::nullopt;
     port.link().awaitBytes(kPackLengthPauseMs, 4);
@@ -117,9 +118,13 @@ FirmwareResult SendFirmwarePackets(TransferLink &link, QByteArrayView image, qui
     for (qint64 index = 0; index < count; ++index) {
         if (state.cancel)
             return Failed(FirmwareOutcome::Cancelled);
-        if (!link.write(BuildFirmwarePacket(image, index * packetSize, packetSize)))
+        // A reply the printer sent twice must not stand for the answer to this packet.
+        link.drainWaiting();
+        const qint64 offset = index * packetSize;
+        if (!link.write(BuildFirmwarePacket(image, offset, packetSize)))
             return Failed(FirmwareOutcome::WriteFailed);
-        if (!FirmwareReplyAccepted(ReadPacketReply(link, index == count - 1)))
+        const quint32 storedAfter = quint32(qMin<qint64>(offset + packetSize, image.size()));
+        if (!FirmwareReplyAccepted(ReadPacketReply(link, index == count - 1), storedAfter))
             return Failed(FirmwareOutcome::Refused);
         state.packetsSent = int(index + 1);
     }
@@ -144,6 +149,9 @@ FirmwareResult StatusResult(int status)
 FirmwareResult SendPart(TransferLink &link, QByteArrayView package, const PackagePart &part,
                         const PackagePacing &pacing, TransferState &state)
 {
+    // Whatever the printer sent before (a status it sent twice) is dropped, so only the answer
+    // to this header counts.
+    link.drainWaiting();
     if (!link.write(package.sliced(part.headerOffset, kPackageHeaderSize)))
         return Failed(FirmwareOutcome::WriteFailed);
     link.awaitBytes(kHeaderStatusPauseMs, 1);
@@ -156,7 +164,11 @@ FirmwareResult SendPart(TransferLink &link, QByteArrayView package, const Packag
     for (qint64 at = dataStart; at < dataEnd; at += kPackageBlockSize) {
         if (state.cancel)
             return Failed(FirmwareOutcome::Cancelled);
-        if (!link.write(package.sliced(at, qMin<qint64>(kPackageBlockSize, dataEnd - at))))
+        const qint64 length = qMin<qint64>(kPackageBlockSize, dataEnd - at);
+        // The final status answers the package's last block: nothing said before it counts.
+        if (at + length == package.size())
+            link.drainWaiting();
+        if (!link.write(package.sliced(at, length)))
             return Failed(FirmwareOutcome::WriteFailed);
         ++state.packetsSent;
     }

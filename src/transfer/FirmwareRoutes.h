@@ -93,7 +93,8 @@ inline constexpr int kFinalStatusGapMs = 1000;
 // blocks of 1024 bytes back to back. state counts part headers and blocks
 // (PackageLayout::progressSteps). The final status follows (ReadPackageFinalStatus); the two
 // are apart so a batch can let the next printer's transfer start while this one checks and
-// stores what it got.
+// stores what it got. Bytes the printer sent beyond its answers are dropped before each header
+// and before the last block, so only the answers to them decide.
 FirmwareResult SendPackageParts(TransferLink &link, QByteArrayView package, const PackageLayout &layout,
                                 const PackagePacing &pacing, TransferState &state);
 // The printer's verdict on the whole package, read up to 101 times a second apart; a cancel

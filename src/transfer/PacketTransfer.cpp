@@ -21,6 +21,11 @@ bool TransferLink::write(QByteArrayView bytes)
            LibOk;
 }
 
+void TransferLink::drainWaiting()
+{
+    DrainWaiting(library_, handle_);
+}
+
 void TransferLink::awaitBytes(int pauseMs, int count)
 {
     AwaitReplyTimed(strict_, library_, handle_, pauseMs, count);

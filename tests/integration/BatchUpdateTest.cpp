@@ -142,6 +142,29 @@ TEST_F(BatchUpdateTest, EveryPrinterStoresThePackageExceptTheOneThatRefusesOrVan
     EXPECT_EQ(batch.rows()[4]->result.outcome, FirmwareOutcome::OpenFailed);
 }
 
+// Printers that answer every part header with 00 00: each row waits for its printer's own
+// final status, so a refusal or a link dropped after the package fails the row.
+TEST_F(BatchUpdateTest, AnEchoingPrinterIsUpdatedOnlyOnItsFinalStatus)
+{
+    addPrinters(3);
+    for (const auto &printer : printers)
+        printer->setFault(sim::Fault::Repeat);
+    printers[1]->setFault(sim::Fault::FinalStatus, 5);
+    printers[2]->setFault(sim::Fault::DisconnectAfter, int(wire().size()));
+    BatchUpdate batch(given(3), package, kDefaultBatchParallel, tcpPort);
+    batch.start();
+    batch.wait();
+    EXPECT_EQ(batch.rows()[0]->state, BatchRowState::Success);
+    EXPECT_EQ(printers[0]->packagesAccepted(), 1);
+    EXPECT_EQ(batch.rows()[1]->state, BatchRowState::Fail);
+    EXPECT_EQ(batch.rows()[1]->result.outcome, FirmwareOutcome::Refused);
+    EXPECT_EQ(batch.rows()[1]->result.status, 5);
+    EXPECT_EQ(batch.rows()[2]->state, BatchRowState::Fail);
+    EXPECT_EQ(batch.rows()[2]->result.outcome, FirmwareOutcome::NoStatus);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(printers[i]->received(), wire()) << i;
+}
+
 // Two transfers at once to four printers that take long to store a package: the third and
 // fourth printers get theirs while the first two still store theirs, and a cancel ends every
 // wait for a final status.
