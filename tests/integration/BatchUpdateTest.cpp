@@ -165,6 +165,26 @@ TEST_F(BatchUpdateTest, AnEchoingPrinterIsUpdatedOnlyOnItsFinalStatus)
         EXPECT_EQ(printers[i]->received(), wire()) << i;
 }
 
+// Healthy printers that are slow: one answers each part header after 300 ms, one takes its
+// package in at 1 MB/s, far slower than the batch hands it to the network. A header's status
+// is awaited from when the header has left, with several reads, so both are updated.
+TEST_F(BatchUpdateTest, SlowHealthyPrintersPassTheHeaderCheck)
+{
+    addPrinters(2);
+    printers[0]->setLatencyMs(300);
+    printers[1]->setReceiveBytesPerSecond(1 << 20);
+    const QByteArray large =
+        PackagePartBytes("boot", 1, QByteArray(2 << 20, 'b')) + PackagePartBytes("app", 2, QByteArray(1000, 'a'));
+    BatchUpdate batch(given(2), large, kDefaultBatchParallel, tcpPort);
+    batch.start();
+    batch.wait();
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(batch.rows()[i]->state, BatchRowState::Success)
+            << i << ": " << BatchFailureText(batch.rows()[i]->result).toStdString();
+        EXPECT_EQ(printers[i]->packagesAccepted(), 1) << i;
+    }
+}
+
 // Two transfers at once to four printers that take long to store a package: the third and
 // fourth printers get theirs while the first two still store theirs, and a cancel ends every
 // wait for a final status.
