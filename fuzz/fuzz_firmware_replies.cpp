@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArrayView bytes(data, qsizetype(size));
     CheckLayout(ParseUpdatePackage(bytes), qint64(size));
-    (void)FirmwareReplyAccepted(bytes);
+    (void)FirmwareReplyAccepted(bytes, quint32(size));
     if (const std::optional<quint32> packetSize = ParseFirmwarePacketSize(bytes.first(qMin<qsizetype>(4, size)))) {
         // Small sizes only, so one input does not build millions of packets.
         CheckPackets(bytes.sliced(qMin<qsizetype>(4, size)), 1 + *packetSize % 4096);

@@ -12,7 +12,7 @@ struct FaultEntry {
     Fault fault;
     const char *name;
 };
-constexpr std::array<FaultEntry, 22> FaultNames{{
+constexpr std::array<FaultEntry, 23> FaultNames{{
     {Fault::NoReply, "no-reply"},
     {Fault::ShortReply, "short"},
     {Fault::WrongEcho, "wrong-echo"},
@@ -21,6 +21,7 @@ constexpr std::array<FaultEntry, 22> FaultNames{{
     {Fault::DisconnectAfter, "disconnect"},
     {Fault::Garbage, "garbage"},
     {Fault::SplitReply, "split"},
+    {Fault::Repeat, "repeat"},
     {Fault::WrongMarker, "wrong-marker"},
     {Fault::AckNone, "ack-none"},
     {Fault::AckWrongEcho, "ack-wrong-echo"},
@@ -70,6 +71,7 @@ void changeAck(Reply &reply, const FaultSet &faults)
 }
 
 constexpr int DefaultGarbageBytes = 8;
+constexpr int DefaultRepeats = 2;
 constexpr char FirmwareBadCrc = 3;
 
 bool names(const FaultSet &faults, Fault fault, int index)
@@ -195,6 +197,8 @@ std::vector<QByteArray> shapeReply(Reply reply, const FaultSet &faults, std::mt1
         bytes.truncate(faults.count(Fault::ShortReply, static_cast<int>(bytes.size() / 2)));
     if (faults.has(Fault::Garbage))
         bytes += randomBytes(faults.count(Fault::Garbage, DefaultGarbageBytes), random);
+    if (faults.has(Fault::Repeat))
+        bytes = bytes.repeated(faults.count(Fault::Repeat, DefaultRepeats));
     if (bytes.isEmpty())
         return {};
     const qsizetype split = faults.has(Fault::SplitReply) ? faults.count(Fault::SplitReply, bytes.size() / 2) : 0;

@@ -24,6 +24,7 @@ enum class Fault {
     DisconnectAfter, // the link drops after n received bytes in a connection
     Garbage,         // n random bytes follow each reply (0: 8)
     SplitReply,      // replies come in two chunks, n bytes then the rest, with a pause (0: half)
+    Repeat,          // every reply goes out n times in a row (0: twice), as from a printer that echoes
     WrongMarker,     // parameter-block replies start with 00 instead of the marker (checksum kept valid)
     // Download acknowledgements and firmware packet replies; n is the packet index where one
     // is named (0: the first).

@@ -8,7 +8,9 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <linux/sockios.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <thread>
@@ -242,6 +244,53 @@ int32_t FdPort::write(const uint8_t *data, int32_t count)
         }
     }
     return LibOk;
+}
+
+namespace {
+
+// Bytes a socket holds that have not been sent yet; 0 when it cannot tell.
+int UnsentBytes(int fd)
+{
+    int unsent = 0;
+    return ::ioctl(fd, SIOCOUTQNSD, &unsent) == 0 ? unsent : 0;
+}
+
+// With a low mark of one byte a socket reports itself writable only once it has sent
+// everything, so a poll waits for that instead of for room in the buffer. 0 restores the
+// system's default.
+void SetUnsentLowMark(int fd, int bytes)
+{
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NOTSENT_LOWAT, &bytes, sizeof bytes);
+}
+
+} // namespace
+
+int32_t FdPort::waitSent()
+{
+    if (fd_ < 0)
+        return LibNotOpen;
+    if (!socket_)
+        return LibOk;
+    SetUnsentLowMark(fd_, 1);
+    int32_t status = LibOk;
+    Clock::time_point stallDeadline = DeadlineIn(writeStallMs);
+    for (int unsent = UnsentBytes(fd_); unsent > 0 && status == LibOk;) {
+        pollfd entry{fd_, POLLOUT | POLLRDHUP, 0};
+        const int left = MsUntil(stallDeadline);
+        const int ready = left > 0 ? PollOne(&entry, left) : 0;
+        const int stillUnsent = UnsentBytes(fd_);
+        if (ready < 0)
+            status = LibWriteFailed;
+        else if (entry.revents & (POLLRDHUP | POLLHUP | POLLERR))
+            status = LibPeerClosed;
+        else if (stillUnsent < unsent)
+            stallDeadline = DeadlineIn(writeStallMs);
+        else if (ready == 0)
+            status = LibTimeout;
+        unsent = stillUnsent;
+    }
+    SetUnsentLowMark(fd_, 0);
+    return status;
 }
 
 int32_t FdPort::readAvailable()

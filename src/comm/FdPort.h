@@ -22,6 +22,9 @@ public:
 
     // Sends every byte; LibTimeout when the port accepts nothing for writeStallMs.
     int32_t write(const uint8_t *data, int32_t count);
+    // Waits until a socket has sent every byte it was given; LibTimeout when none leaves for
+    // writeStallMs, LibPeerClosed when the peer closed. LibOk at once on other ports.
+    int32_t waitSent();
 
     // Waits up to timeoutMs until at least minBytes are kept (or the peer closed), keeping
     // what arrives. LibOk, LibPeerClosed once the peer closed, LibReadFailed.

@@ -214,6 +214,17 @@ int32_t PortPrinterLibrary::ReplyQuietGapMs(PrinterHandle handle)
     return object ? object->port.replyQuietGapMs() : kPacketReplyQuietGapMs;
 }
 
+int32_t PortPrinterLibrary::WaitSent(PrinterHandle handle)
+{
+    PrinterObject *object = find(handle);
+    if (!object)
+        return LibBadHandle;
+    const int32_t status = object->port.isOpen() ? object->port.waitSent() : LibNotOpen;
+    if (status != LibOk)
+        logFailure(*object, QStringLiteral("WaitSent"), status);
+    return status;
+}
+
 int32_t PortPrinterLibrary::TSPL_GetSN(PrinterHandle handle, uint8_t *buffer32)
 {
     if (!buffer32)

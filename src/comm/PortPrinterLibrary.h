@@ -35,6 +35,7 @@ public:
     int32_t GetVidPid(uint8_t *buffer64) override;
     int32_t WaitReadable(PrinterHandle handle, int32_t minBytes, int32_t timeoutMs, int32_t *available) override;
     int32_t ReplyQuietGapMs(PrinterHandle handle) override;
+    int32_t WaitSent(PrinterHandle handle) override;
 
 private:
     struct PrinterObject {

@@ -84,13 +84,21 @@ int32_t PrinterLibWrapper::waitingBytes()
 
 DrainResult PrinterLibWrapper::drainWaiting()
 {
+    return DrainWaiting(library(), handle_);
+}
+
+DrainResult DrainWaiting(PrinterLibrary &library, PrinterHandle handle)
+{
     DrainResult result;
-    const int32_t budget = std::min(waitingBytes(), kDrainMaxBytes);
+    int32_t waiting = 0;
+    library.WaitReadable(handle, 0, 0, &waiting);
+    const int32_t budget = std::min(waiting, kDrainMaxBytes);
     QByteArray buffer(budget, '\0');
     const long long deadline = NowMs() + kDrainMaxMs;
     while (result.bytes < budget && NowMs() < deadline) {
         int32_t count = 0;
-        result.status = read(reinterpret_cast<uint8_t *>(buffer.data()), budget - result.bytes, &count);
+        result.status =
+            library.ReadData(handle, reinterpret_cast<uint8_t *>(buffer.data()), budget - result.bytes, &count);
         if (result.status != LibOk || count <= 0)
             break;
         result.bytes += count;

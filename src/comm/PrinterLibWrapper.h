@@ -34,11 +34,8 @@ public:
     void awaitReply(int pauseMs, int32_t expectedBytes);
     // Bytes ready to read now (0 when none or the port is not open).
     int32_t waitingBytes();
-    // Drops what is waiting when the drain starts, at most kDrainMaxBytes and kDrainMaxMs: a
-    // printer that keeps sending cannot hold the drain.
+    // DrainWaiting on this wrapper's printer object.
     DrainResult drainWaiting();
-    static constexpr int32_t kDrainMaxBytes = 64 * 1024;
-    static constexpr int kDrainMaxMs = 500;
     void forgetHandle() { handle_ = nullptr; }
     void adoptHandle(PrinterHandle handle) { handle_ = handle; }
 
@@ -74,6 +71,12 @@ private:
 PrinterLibWrapper &EscLib();
 PrinterLibWrapper &CpclLib();
 PrinterLibWrapper &TsplLib();
+
+// Drops what is waiting on one printer object when the drain starts, at most kDrainMaxBytes
+// and kDrainMaxMs: a printer that keeps sending cannot hold the drain.
+DrainResult DrainWaiting(PrinterLibrary &library, PrinterHandle handle);
+inline constexpr int32_t kDrainMaxBytes = 64 * 1024;
+inline constexpr int kDrainMaxMs = 500;
 
 // PortOpen; when the port is busy (5): closeBeforeRetry, then PortOpen once more, whose
 // status is final.

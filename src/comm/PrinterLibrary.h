@@ -97,6 +97,13 @@ public:
     virtual int32_t ReplyQuietGapMs(PrinterHandle) { return kPacketReplyQuietGapMs; }
     static constexpr int32_t kPacketReplyQuietGapMs = 10;
 
+    // Our addition: waits until the bytes written so far have left this computer, so a wait
+    // for the printer's answer counts from when the printer can have them. WriteData returns
+    // once a socket has taken the bytes into its buffer, which may still hold megabytes for a
+    // printer that reads slowly. LibTimeout when they stop moving for 5 s (as a write), LibOk
+    // at once on ports whose queue is the driver's.
+    virtual int32_t WaitSent(PrinterHandle) { return LibOk; }
+
     // Our addition: ends an object for good (its port closed, the object freed) and nulls the
     // handle variable. Only for an owner that knows no one uses the handle any more: the port
     // layer's own PrinterDestroy keeps the object, because it opens the same handle again.

@@ -152,7 +152,7 @@ FirmwareResult BatchUpdate::sendPackage(FirmwarePort &port, BatchRow &row)
         return {FirmwareOutcome::OpenFailed, status};
     if (!port.link().write(BuildKvDoLine(QByteArrayLiteral("dfu"))))
         return {FirmwareOutcome::WriteFailed};
-    return SendPackageParts(port.link(), package_, layout_, kBatchPacing, row.progress);
+    return SendPackageParts(port.link(), package_, layout_, row.progress);
 }
 
 QString BatchStateKey(BatchRowState state)

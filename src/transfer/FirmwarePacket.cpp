@@ -41,7 +41,8 @@ std::optional<quint32> ParseFirmwarePacketSize(QByteArrayView reply)
     return size == 0 ? std::nullopt : std::optional(size);
 }
 
-bool FirmwareReplyAccepted(QByteArrayView reply)
+bool FirmwareReplyAccepted(QByteArrayView reply, quint32 storedAfter)
 {
-    return reply.size() >= kFirmwareReplySize && reply.startsWith(ReplyLead) && reply[7] == '\0';
+    return reply.size() == kFirmwareReplySize && reply.startsWith(ReplyLead) &&
+           qFromLittleEndian<quint32>(reply.data() + 3) == storedAfter && reply[7] == '\0';
 }

@@ -17,5 +17,7 @@ qint64 FirmwarePacketCount(qint64 imageSize, quint32 packetSize);
 // The printer's answer to getval "pack_length": exactly four bytes, little-endian, and not 0
 // (a zero size would never get through the image).
 std::optional<quint32> ParseFirmwarePacketSize(QByteArrayView reply);
-// Eight bytes starting 1B 1C 26 with status 0 in the last byte.
-bool FirmwareReplyAccepted(QByteArrayView reply);
+// Eight bytes: 1B 1C 26, the number of image bytes the printer holds (little-endian), which
+// must be storedAfter (the packet's offset plus its length), and status 0. A reply that
+// counts fewer bytes answered an earlier packet.
+bool FirmwareReplyAccepted(QByteArrayView reply, quint32 storedAfter);

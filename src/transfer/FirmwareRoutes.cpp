@@ -85,6 +85,7 @@ bool EnterUpdateMode(FirmwarePort &port, const PacketRoutePlan &plan, const Tran
 
 std::optional<quint32> AskPacketSize(FirmwarePort &port)
 {
+    port.link().drainWaiting();
     if (!port.link().write(BuildKvGetValLine(QByteArrayLiteral("pack_length"))))
         return std::nullopt;
     port.link().awaitBytes(kPackLengthPauseMs, 4);
@@ -117,9 +118,13 @@ FirmwareResult SendFirmwarePackets(TransferLink &link, QByteArrayView image, qui
     for (qint64 index = 0; index < count; ++index) {
         if (state.cancel)
             return Failed(FirmwareOutcome::Cancelled);
-        if (!link.write(BuildFirmwarePacket(image, index * packetSize, packetSize)))
+        // A reply the printer sent twice must not stand for the answer to this packet.
+        link.drainWaiting();
+        const qint64 offset = index * packetSize;
+        if (!link.write(BuildFirmwarePacket(image, offset, packetSize)))
             return Failed(FirmwareOutcome::WriteFailed);
-        if (!FirmwareReplyAccepted(ReadPacketReply(link, index == count - 1)))
+        const quint32 storedAfter = quint32(qMin<qint64>(offset + packetSize, image.size()));
+        if (!FirmwareReplyAccepted(ReadPacketReply(link, index == count - 1), storedAfter))
             return Failed(FirmwareOutcome::Refused);
         state.packetsSent = int(index + 1);
     }
@@ -141,14 +146,23 @@ FirmwareResult StatusResult(int status)
     return status == 0 ? FirmwareResult{} : Failed(FirmwareOutcome::Refused, status);
 }
 
-FirmwareResult SendPart(TransferLink &link, QByteArrayView package, const PackagePart &part,
-                        const PackagePacing &pacing, TransferState &state)
+// The part header and its status byte. Whatever the printer sent before (a status it sent
+// twice) is dropped first, so only the answer to this header counts. The status is awaited
+// from when the header has left this computer: the part before it may still be on its way
+// to a printer that reads slowly, or to one of many printers sharing the machine.
+FirmwareResult SendPartHeader(TransferLink &link, QByteArrayView header)
 {
-    if (!link.write(package.sliced(part.headerOffset, kPackageHeaderSize)))
+    link.drainWaiting();
+    if (!link.write(header) || !link.awaitSent())
         return Failed(FirmwareOutcome::WriteFailed);
     link.awaitBytes(kHeaderStatusPauseMs, 1);
-    const FirmwareResult header = StatusResult(ReadStatusByte(link, pacing.headerAttempts, pacing.attemptGapMs));
-    if (!header.succeeded())
+    return StatusResult(ReadStatusByte(link, kHeaderStatusReads, kHeaderStatusGapMs));
+}
+
+FirmwareResult SendPart(TransferLink &link, QByteArrayView package, const PackagePart &part, TransferState &state)
+{
+    if (const FirmwareResult header = SendPartHeader(link, package.sliced(part.headerOffset, kPackageHeaderSize));
+        !header.succeeded())
         return header;
     ++state.packetsSent;
     const qint64 dataStart = part.headerOffset + kPackageHeaderSize;
@@ -156,7 +170,11 @@ FirmwareResult SendPart(TransferLink &link, QByteArrayView package, const Packag
     for (qint64 at = dataStart; at < dataEnd; at += kPackageBlockSize) {
         if (state.cancel)
             return Failed(FirmwareOutcome::Cancelled);
-        if (!link.write(package.sliced(at, qMin<qint64>(kPackageBlockSize, dataEnd - at))))
+        const qint64 length = qMin<qint64>(kPackageBlockSize, dataEnd - at);
+        // The final status answers the package's last block: nothing said before it counts.
+        if (at + length == package.size())
+            link.drainWaiting();
+        if (!link.write(package.sliced(at, length)))
             return Failed(FirmwareOutcome::WriteFailed);
         ++state.packetsSent;
     }
@@ -242,13 +260,13 @@ QString PacketFailureText(const FirmwareResult &result)
 // ---- package route ----
 
 FirmwareResult SendPackageParts(TransferLink &link, QByteArrayView package, const PackageLayout &layout,
-                                const PackagePacing &pacing, TransferState &state)
+                                TransferState &state)
 {
     state.start(layout.progressSteps(), kPackageBlockSize);
     for (const PackagePart &part : layout.parts) {
         if (state.cancel)
             return Failed(FirmwareOutcome::Cancelled);
-        if (const FirmwareResult sent = SendPart(link, package, part, pacing, state); !sent.succeeded())
+        if (const FirmwareResult sent = SendPart(link, package, part, state); !sent.succeeded())
             return sent;
     }
     return {};
@@ -285,7 +303,7 @@ FirmwareResult RunPackageUpdate(FirmwarePort &port, QByteArrayView package, cons
         return Failed(FirmwareOutcome::WriteFailed);
     if (const int32_t status = port.open(); !IsOpenStatus(status))
         return Failed(FirmwareOutcome::OpenFailed, status);
-    FirmwareResult result = SendPackageParts(port.link(), package, layout, kPackageWindowPacing, state);
+    FirmwareResult result = SendPackageParts(port.link(), package, layout, state);
     if (result.succeeded())
         result = ReadPackageFinalStatus(port.link(), state);
     port.close();

@@ -77,15 +77,12 @@ QString PacketFailureText(const FirmwareResult &result);
 
 // ---- package route ----
 
-// The read after each part header: the window gives the printer several attempts, the batch
-// one.
-struct PackagePacing {
-    int headerAttempts;
-    int attemptGapMs;
-};
-inline constexpr PackagePacing kPackageWindowPacing{5, 150};
-inline constexpr PackagePacing kBatchPacing{1, 0};
+// The read of a part header's status, from when the header has left: a pause, then up to
+// five reads 150 ms apart. The window and the batch alike: a batch shares the machine between
+// many printers, so one read would fail healthy printers that answer a little late.
 inline constexpr int kHeaderStatusPauseMs = 100;
+inline constexpr int kHeaderStatusReads = 5;
+inline constexpr int kHeaderStatusGapMs = 150;
 inline constexpr int kFinalStatusReads = 100; // a status on read 101 counts as lost
 inline constexpr int kFinalStatusGapMs = 1000;
 
@@ -93,9 +90,10 @@ inline constexpr int kFinalStatusGapMs = 1000;
 // blocks of 1024 bytes back to back. state counts part headers and blocks
 // (PackageLayout::progressSteps). The final status follows (ReadPackageFinalStatus); the two
 // are apart so a batch can let the next printer's transfer start while this one checks and
-// stores what it got.
+// stores what it got. Bytes the printer sent beyond its answers are dropped before each header
+// and before the last block, so only the answers to them decide.
 FirmwareResult SendPackageParts(TransferLink &link, QByteArrayView package, const PackageLayout &layout,
-                                const PackagePacing &pacing, TransferState &state);
+                                TransferState &state);
 // The printer's verdict on the whole package, read up to 101 times a second apart; a cancel
 // ends the wait.
 FirmwareResult ReadPackageFinalStatus(TransferLink &link, const TransferState &state);

@@ -21,6 +21,16 @@ bool TransferLink::write(QByteArrayView bytes)
            LibOk;
 }
 
+void TransferLink::drainWaiting()
+{
+    DrainWaiting(library_, handle_);
+}
+
+bool TransferLink::awaitSent()
+{
+    return library_.WaitSent(handle_) == LibOk;
+}
+
 void TransferLink::awaitBytes(int pauseMs, int count)
 {
     AwaitReplyTimed(strict_, library_, handle_, pauseMs, count);

@@ -40,6 +40,11 @@ public:
     }
     // True when every byte was written.
     bool write(QByteArrayView bytes);
+    // Drops what the printer sent beyond the replies read so far, so it cannot be taken for
+    // the answer to the next request.
+    void drainWaiting();
+    // True once the bytes written have left this computer (see PrinterLibrary::WaitSent).
+    bool awaitSent();
     void awaitBytes(int pauseMs, int count);
     // A wait of seconds (a printer checking and storing what it got): it looks at the line
     // every few milliseconds rather than every one, so hundreds of printers can wait at once

@@ -142,6 +142,49 @@ TEST_F(BatchUpdateTest, EveryPrinterStoresThePackageExceptTheOneThatRefusesOrVan
     EXPECT_EQ(batch.rows()[4]->result.outcome, FirmwareOutcome::OpenFailed);
 }
 
+// Printers that answer every part header with 00 00: each row waits for its printer's own
+// final status, so a refusal or a link dropped after the package fails the row.
+TEST_F(BatchUpdateTest, AnEchoingPrinterIsUpdatedOnlyOnItsFinalStatus)
+{
+    addPrinters(3);
+    for (const auto &printer : printers)
+        printer->setFault(sim::Fault::Repeat);
+    printers[1]->setFault(sim::Fault::FinalStatus, 5);
+    printers[2]->setFault(sim::Fault::DisconnectAfter, int(wire().size()));
+    BatchUpdate batch(given(3), package, kDefaultBatchParallel, tcpPort);
+    batch.start();
+    batch.wait();
+    EXPECT_EQ(batch.rows()[0]->state, BatchRowState::Success);
+    EXPECT_EQ(printers[0]->packagesAccepted(), 1);
+    EXPECT_EQ(batch.rows()[1]->state, BatchRowState::Fail);
+    EXPECT_EQ(batch.rows()[1]->result.outcome, FirmwareOutcome::Refused);
+    EXPECT_EQ(batch.rows()[1]->result.status, 5);
+    EXPECT_EQ(batch.rows()[2]->state, BatchRowState::Fail);
+    EXPECT_EQ(batch.rows()[2]->result.outcome, FirmwareOutcome::NoStatus);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(printers[i]->received(), wire()) << i;
+}
+
+// Healthy printers that are slow: one answers each part header after 300 ms, one takes its
+// package in at 1 MB/s, far slower than the batch hands it to the network. A header's status
+// is awaited from when the header has left, with several reads, so both are updated.
+TEST_F(BatchUpdateTest, SlowHealthyPrintersPassTheHeaderCheck)
+{
+    addPrinters(2);
+    printers[0]->setLatencyMs(300);
+    printers[1]->setReceiveBytesPerSecond(1 << 20);
+    const QByteArray large =
+        PackagePartBytes("boot", 1, QByteArray(2 << 20, 'b')) + PackagePartBytes("app", 2, QByteArray(1000, 'a'));
+    BatchUpdate batch(given(2), large, kDefaultBatchParallel, tcpPort);
+    batch.start();
+    batch.wait();
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(batch.rows()[i]->state, BatchRowState::Success)
+            << i << ": " << BatchFailureText(batch.rows()[i]->result).toStdString();
+        EXPECT_EQ(printers[i]->packagesAccepted(), 1) << i;
+    }
+}
+
 // Two transfers at once to four printers that take long to store a package: the third and
 // fourth printers get theirs while the first two still store theirs, and a cancel ends every
 // wait for a final status.

@@ -141,7 +141,6 @@ TEST_F(FirmwareUpdate, APacketFailureIsNeverReportedAsAnUpdate)
         {"bad CRC on the second packet", sim::Fault::AckStatus, 1, 2048},
         {"no reply", sim::Fault::AckNone, 0, 3000},
         {"disconnect at the second packet", sim::Fault::AckDisconnect, 1, 2048},
-        {"flooding", sim::Fault::Garbage, 8, 3000},
         {"link drops mid-packet", sim::Fault::DisconnectAfter, 1500, 1024},
     };
     for (const Case &c : cases) {
@@ -154,7 +153,24 @@ TEST_F(FirmwareUpdate, APacketFailureIsNeverReportedAsAnUpdate)
     }
 }
 
-TEST_F(FirmwareUpdate, SlowSplitAndTricklingRepliesStillUpdate)
+// A printer that sends every reply twice: the copy waiting on the line never stands for the
+// answer to the next packet, so the refused last packet fails the update, while an echoing
+// printer that accepts everything is still updated.
+TEST_F(FirmwareUpdate, ARepeatedPacketReplyNeverAnswersTheNextPacket)
+{
+    const QByteArray image = Pattern(8 * 1024);
+    printer.setFault(sim::Fault::Repeat);
+    EXPECT_EQ(updateByPackets(image).outcome, FirmwareOutcome::Updated);
+    EXPECT_EQ(printer.firmwareImage(), image);
+    EXPECT_EQ(state.packetsSent, 8);
+
+    printer.setFault(sim::Fault::AckStatus, 7);
+    const FirmwareResult refused = updateByPackets(image);
+    EXPECT_EQ(refused.outcome, FirmwareOutcome::Refused);
+    EXPECT_EQ(state.packetsSent, 7) << "the first seven packets were accepted, the last refused";
+}
+
+TEST_F(FirmwareUpdate, SlowSplitTricklingAndFloodedRepliesStillUpdate)
 {
     struct Case {
         const char *what;
@@ -163,6 +179,7 @@ TEST_F(FirmwareUpdate, SlowSplitAndTricklingRepliesStillUpdate)
         {"split", [&] { printer.setFault(sim::Fault::SplitReply, 3); }},
         {"trickling", [&] { printer.setBytesPerSecond(200); }},
         {"slow", [&] { printer.setFault(sim::Fault::AckSlow, 300); }},
+        {"flooding after each reply", [&] { printer.setFault(sim::Fault::Garbage, 8); }},
     };
     for (const Case &c : cases) {
         printer.clearFaults();
@@ -240,6 +257,34 @@ TEST_F(FirmwareUpdate, PartRefusalsAndFinalStatusFailuresSayWhy)
         const FirmwareResult result = updateByPackage(package);
         EXPECT_FALSE(result.succeeded()) << c.what;
         EXPECT_TRUE(c.texts.contains(PackageResultText(result, {}))) << c.what;
+    }
+}
+
+// A printer that answers every part header with 00 00: the second zero waits on the line, and
+// only the printer's own final status decides, whether it refuses, never answers or closes.
+TEST_F(FirmwareUpdate, OnlyTheFinalStatusOfAnEchoingPrinterDecides)
+{
+    const PauseScale faster(0.01); // a missing final status is polled 101 times a second apart
+    const QByteArray package = PackagePartBytes("boot", 1, Pattern(100)) + PackagePartBytes("app", 2, Pattern(2000));
+    struct Case {
+        const char *what;
+        std::function<void()> fault;
+        FirmwareOutcome outcome;
+        int status;
+    } cases[] = {
+        {"accepts", [] {}, FirmwareOutcome::Updated, 0},
+        {"refuses with 5", [&] { printer.setFault(sim::Fault::FinalStatus, 5); }, FirmwareOutcome::Refused, 5},
+        {"never answers", [&] { printer.setFault(sim::Fault::FinalNone); }, FirmwareOutcome::NoStatus, 0},
+        {"closes after the package", [&] { printer.setFault(sim::Fault::DisconnectAfter, int(package.size())); },
+         FirmwareOutcome::NoStatus, 0},
+    };
+    for (const Case &c : cases) {
+        printer.clearFaults();
+        printer.setFault(sim::Fault::Repeat);
+        c.fault();
+        const FirmwareResult result = updateByPackage(package);
+        EXPECT_EQ(result.outcome, c.outcome) << c.what;
+        EXPECT_EQ(result.status, c.status) << c.what;
     }
 }
 

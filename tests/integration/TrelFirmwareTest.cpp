@@ -88,4 +88,32 @@ TEST_F(TrelFirmware, FailuresExitNonZeroWithTheirMessage)
     EXPECT_EQ(closed.exitCode, 2);
 }
 
+// Printers that send every reply twice and then refuse: the second copy of an accepted reply
+// never turns the refusal into "updated".
+TEST_F(TrelFirmware, AnEchoingPrinterThatRefusesIsNotUpdated)
+{
+    printer.setFault(sim::Fault::Repeat);
+    struct Case {
+        const char *what;
+        QString model;
+        QByteArray file;
+        sim::Fault fault;
+        int n;
+    } cases[] = {
+        {"package, final status 5", "Oak300", PackagePartBytes("boot", 1, QByteArray(100, 'b')) +
+                                                  PackagePartBytes("app", 2, QByteArray(3000, 'a')),
+         sim::Fault::FinalStatus, 5},
+        {"packets, the last of 8 refused", "Hazel", QByteArray(8 * 1024, 'f'), sim::Fault::AckStatus, 7},
+    };
+    for (const Case &c : cases) {
+        printer.setFault(c.fault, c.n);
+        const CliRun run = trel(c.model, {"firmware", "update", file("fw.bin", c.file)});
+        EXPECT_EQ(run.exitCode, 1) << c.what << ": " << run.err.toStdString();
+        EXPECT_FALSE(run.out.contains("updated")) << c.what;
+        EXPECT_FALSE(run.err.isEmpty()) << c.what;
+        printer.clearFaults();
+        printer.setFault(sim::Fault::Repeat);
+    }
+}
+
 } // namespace

@@ -34,6 +34,8 @@ TEST(Faults, ReshapeValueReplies)
     EXPECT_EQ(shaped(value, Fault::ShortReply), Chunks{"192.16"});
     EXPECT_EQ(shaped(value, Fault::WrongEcho), Chunks{"083/079/0/31"});
     EXPECT_EQ(shaped(value, Fault::SplitReply, 4), (Chunks{"192.", "168.1.20"}));
+    EXPECT_EQ(shaped(value, Fault::Repeat), Chunks{"192.168.1.20192.168.1.20"});
+    EXPECT_EQ(shaped({ReplyKind::PartStatus, QByteArray(1, '\0')}, Fault::Repeat, 3), Chunks{QByteArray(3, '\0')});
     EXPECT_EQ(shaped(value, Fault::StatusError), Chunks{"192.168.1.20"}); // only acknowledgements change
     EXPECT_EQ(shaped({ReplyKind::Action, "OK"}, Fault::StatusError), Chunks{"ER"});
     EXPECT_EQ(shaped(value, Fault::BadChecksum), Chunks{"192.168.1.20"}); // only blocks carry one

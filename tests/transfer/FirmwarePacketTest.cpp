@@ -41,12 +41,16 @@ TEST(FirmwarePacket, PacketSizeNeedsExactlyFourBytesAndNotZero)
         EXPECT_FALSE(ParseFirmwarePacketSize(reply)) << reply.toHex().constData();
 }
 
-TEST(FirmwarePacket, ReplyNeedsTheLeadAndStatusZeroInByteSeven)
+TEST(FirmwarePacket, ReplyNeedsTheLeadTheBytesStoredAndStatusZero)
 {
-    EXPECT_TRUE(FirmwareReplyAccepted(QByteArray::fromHex("1B1C26 AABBCCDD 00")));
-    EXPECT_FALSE(FirmwareReplyAccepted(QByteArray::fromHex("1B1C26 AABBCCDD 03"))) << "refused";
-    EXPECT_FALSE(FirmwareReplyAccepted(QByteArray::fromHex("1B1C27 AABBCCDD 00"))) << "foreign lead";
-    EXPECT_FALSE(FirmwareReplyAccepted(QByteArray::fromHex("1B1C26 AABBCC"))) << "short";
+    const quint32 stored = 0xDDCCBBAA;
+    EXPECT_TRUE(FirmwareReplyAccepted(QByteArray::fromHex("1B1C26 AABBCCDD 00"), stored));
+    EXPECT_FALSE(FirmwareReplyAccepted(QByteArray::fromHex("1B1C26 AABBCCDD 03"), stored)) << "refused";
+    EXPECT_FALSE(FirmwareReplyAccepted(QByteArray::fromHex("1B1C27 AABBCCDD 00"), stored)) << "foreign lead";
+    EXPECT_FALSE(FirmwareReplyAccepted(QByteArray::fromHex("1B1C26 AABBCC"), stored)) << "short";
+    EXPECT_FALSE(FirmwareReplyAccepted(QByteArray::fromHex("1B1C26 AABBCCDD 00 00"), stored)) << "long";
+    EXPECT_FALSE(FirmwareReplyAccepted(QByteArray::fromHex("1B1C26 AAB7CCDD 00"), stored))
+        << "the reply to an earlier packet counts fewer bytes";
 }
 
 } // namespace
