@@ -1,24 +1,11 @@
 #pragma once
 // What the `trel params` tests share: a virtual printer of a shipped profile on a free
-// loopback port, its port descriptor, and the key-value lines it must receive.
+// loopback port and its port descriptor.
 #include "lib/SimPrinter.h"
 #include "paths/TestPaths.h"
 #include "support/TrelProcess.h"
 #include <gtest/gtest.h>
 #include <memory>
-
-inline QByteArray Get(const char *key)
-{
-    return Kv(QByteArray("getval \"") + key + "\"");
-}
-inline QByteArray Set(const char *key, const char *value)
-{
-    return Kv(QByteArray("setval \"") + key + "\" \"" + value + "\"");
-}
-inline QByteArray Do(const char *action)
-{
-    return Kv(QByteArray("do \"") + action + "\"");
-}
 
 inline std::unique_ptr<sim::SimPrinter> Printer(const char *model)
 {

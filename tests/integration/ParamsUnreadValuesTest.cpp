@@ -17,7 +17,8 @@ std::vector<std::pair<int, QByteArray>> SetKeys(const QByteArray &received)
 {
     const QByteArray head = BuildKeyFrame(KeyVerb::Set, 0, 0, 0).first(15);
     std::vector<std::pair<int, QByteArray>> frames;
-    for (qsizetype at = received.indexOf(head); at >= 0 && at + 19 <= received.size(); at = received.indexOf(head, at + 1)) {
+    for (qsizetype at = received.indexOf(head); at >= 0 && at + 19 <= received.size();
+         at = received.indexOf(head, at + 1)) {
         const int id = uchar(received[at + 16]) | uchar(received[at + 17]) << 8;
         frames.emplace_back(id, received.mid(at + 19, uchar(received[at + 18])));
     }
@@ -114,10 +115,8 @@ TEST(ParamsUnreadValues, ASilentKeyIsNeitherWrittenNorShownAndTheCommandFails)
         int silentKey;
         const char *field;
     } cases[] = {
-        {"Alder-W", KeyWifiSwitch, "wifi_switch"},
-        {"Alder-W", KeyWifiStaName, "wifi_ssid"},
-        {"Alder-W", KeyWifiMode, "wifi_mode"},
-        {"Hazel-C", KeyPrintSpeed, "speed"},
+        {"Alder-W", KeyWifiSwitch, "wifi_switch"}, {"Alder-W", KeyWifiStaName, "wifi_ssid"},
+        {"Alder-W", KeyWifiMode, "wifi_mode"},     {"Hazel-C", KeyPrintSpeed, "speed"},
         {"Hazel-C", KeyBuzzer, "buzzer"},
     };
     for (const auto &c : cases) {
@@ -128,8 +127,10 @@ TEST(ParamsUnreadValues, ASilentKeyIsNeitherWrittenNorShownAndTheCommandFails)
 
         const CliRun shown = RunTrel({"params", "show", "--port", Port(*printer), "--model", c.model});
         EXPECT_EQ(shown.exitCode, 1);
-        EXPECT_TRUE(Lines(shown.out).contains(QStringLiteral("%1 = (not read)").arg(c.field))) << shown.out.toStdString();
-        EXPECT_TRUE(shown.err.contains(QStringLiteral("not read: ")) && shown.err.contains(c.field)) << shown.err.toStdString();
+        EXPECT_TRUE(Lines(shown.out).contains(QStringLiteral("%1 = (not read)").arg(c.field)))
+            << shown.out.toStdString();
+        EXPECT_TRUE(shown.err.contains(QStringLiteral("not read: ")) && shown.err.contains(c.field))
+            << shown.err.toStdString();
 
         printer->clearReceived();
         const CliRun set = RunTrel({"params", "set", "density=5", "--port", Port(*printer), "--model", c.model});
@@ -190,7 +191,8 @@ TEST(ParamsUnreadValues, AValueTheWindowCannotShowGoesBackAsStored)
     {
         const auto printer = Printer("Ibis"); // stores speed 4, beyond its list
         const CliRun shown = RunTrel({"params", "show", "--port", Port(*printer), "--model", "Ibis"});
-        EXPECT_TRUE(Lines(shown.out).filter(QRegularExpression("^speed = 4 .*as stored")).size() == 1) << shown.out.toStdString();
+        EXPECT_TRUE(Lines(shown.out).filter(QRegularExpression("^speed = 4 .*as stored")).size() == 1)
+            << shown.out.toStdString();
         ASSERT_EQ(RunTrel({"params", "set", "density=5", "--port", Port(*printer), "--model", "Ibis"}).exitCode, 0);
         EXPECT_EQ(SetVals(ReceivedBy(*printer, 1 << 20))["speed"], "4");
     }
@@ -213,8 +215,8 @@ TEST(ParamsUnreadValues, AValueTheWindowCannotShowGoesBackAsStored)
         int byteInField;
         char stored;
     } blocks[] = {
-        {"Cedar", "heat_adjust", 0, 3},   // heat 3: not one of -50, -45, ...
-        {"Cedar", "code_page", 0, 67},    // CP790: mapped, not offered
+        {"Cedar", "heat_adjust", 0, 3},         // heat 3: not one of -50, -45, ...
+        {"Cedar", "code_page", 0, 67},          // CP790: mapped, not offered
         {"Maple", "label_max_length", 0, 0x61}, // 2401 dots with the stored high byte 9
     };
     for (const auto &b : blocks) {

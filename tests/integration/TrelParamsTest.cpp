@@ -18,11 +18,21 @@ namespace {
 QByteArray Oak100Read()
 {
     QByteArray bytes;
-    for (const char *key : {"ppl", "dpi", "ppl", "ppl", "version", "media_power_up", "sw_ribbon", "reprint_after_error",
-                            "media_sensor", "density", "eth_dhcp", "eth_ip", "eth_mask", "eth_gateway", "heat_adj",
-                            "speed", "ppl", "code_page", "com_baud", "com_wordlength", "com_stopbits", "com_parity",
-                            "print_mode", "tear_off", "sensor_select", "platenin_enter_pause", "stickers_times"})
-        bytes += Get(key);
+    for (const char *key : {"ppl",           "dpi",
+                            "ppl",           "ppl",
+                            "version",       "media_power_up",
+                            "sw_ribbon",     "reprint_after_error",
+                            "media_sensor",  "density",
+                            "eth_dhcp",      "eth_ip",
+                            "eth_mask",      "eth_gateway",
+                            "heat_adj",      "speed",
+                            "ppl",           "code_page",
+                            "com_baud",      "com_wordlength",
+                            "com_stopbits",  "com_parity",
+                            "print_mode",    "tear_off",
+                            "sensor_select", "platenin_enter_pause",
+                            "stickers_times"})
+        bytes += GetLine(key);
     return bytes;
 }
 
@@ -46,12 +56,13 @@ TEST(TrelParams, SetWritesWhatTheSetButtonWrites)
                                 Port(*printer), "--model", "Oak100"});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QByteArray write =
-        Set("ppl", "tsc") + Set("media_power_up", "learn") + Set("sw_ribbon", "on") + Set("reprint_after_error", "off") +
-        Set("code_page", "850") + Set("media_sensor", "black mark") + Set("density", "12") + Do("demo_logic_area") +
-        Set("eth_dhcp", "on") + Set("heat_adj", "0") + Set("speed", "4") + Set("com_baud", "9600") +
-        Set("com_wordlength", "8") + Set("com_stopbits", "1") + Set("com_parity", "none") +
-        Set("sensor_select", "reflective") + Set("platenin_enter_pause", "on") + Set("print_mode", "tear") +
-        Set("tear_off", "-30") + Set("stickers_times", "0") + Do("save_param") + Do("reset_printer");
+        SetLine("ppl", "tsc") + SetLine("media_power_up", "learn") + SetLine("sw_ribbon", "on") +
+        SetLine("reprint_after_error", "off") + SetLine("code_page", "850") + SetLine("media_sensor", "black mark") +
+        SetLine("density", "12") + DoLine("demo_logic_area") + SetLine("eth_dhcp", "on") + SetLine("heat_adj", "0") +
+        SetLine("speed", "4") + SetLine("com_baud", "9600") + SetLine("com_wordlength", "8") +
+        SetLine("com_stopbits", "1") + SetLine("com_parity", "none") + SetLine("sensor_select", "reflective") +
+        SetLine("platenin_enter_pause", "on") + SetLine("print_mode", "tear") + SetLine("tear_off", "-30") +
+        SetLine("stickers_times", "0") + DoLine("save_param") + DoLine("reset_printer");
     EXPECT_EQ(ReceivedBy(*printer, int(Oak100Read().size() + write.size())), Oak100Read() + write);
 }
 
@@ -61,8 +72,7 @@ TEST(TrelParams, SetOnABlockFormSendsOneBlockWriteChangedOnlyWhereTheValueLives)
     const QByteArray stored = printer->block();
     const CliRun shown = RunTrel({"params", "show", "--port", Port(*printer), "--model", "Cedar"});
     ASSERT_EQ(shown.exitCode, 0) << shown.err.toStdString();
-    for (const char *line : {"density = 8", "speed = 3", "code_page = WPC1252",
-                             "anti_stick_time = 30"})
+    for (const char *line : {"density = 8", "speed = 3", "code_page = WPC1252", "anti_stick_time = 30"})
         EXPECT_TRUE(Lines(shown.out).contains(line)) << line << "\n" << shown.out.toStdString();
 
     const CliRun run = RunTrel({"params", "set", "density=11", "--port", Port(*printer), "--model", "Cedar"});
@@ -94,8 +104,8 @@ TEST(TrelParams, ThePinIsNeverPrintedExportedOrEchoed)
     EXPECT_FALSE(saved.contains("bt_pin"));
 
     for (const char *pin : {"7a7b", "777"}) {
-        const CliRun refused =
-            RunTrel({"params", "set", QStringLiteral("bt_pin=%1").arg(pin), "--port", Port(*printer), "--model", "Beech"});
+        const CliRun refused = RunTrel(
+            {"params", "set", QStringLiteral("bt_pin=%1").arg(pin), "--port", Port(*printer), "--model", "Beech"});
         EXPECT_EQ(refused.exitCode, 64) << pin;
         EXPECT_FALSE(refused.err.contains(pin)) << refused.err.toStdString();
     }
@@ -182,7 +192,8 @@ TEST_F(TrelParamsFleet, OneFileImportedIntoSeveralPrintersWithASummaryPerPrinter
     const auto second = Printer("Oak100");
     // Row 1 is a port nobody listens on.
     writeList({Port(*first), QStringLiteral("NET,127.0.0.1:1"), Port(*second)});
-    const CliRun run = RunTrel({"params", "import", settings, "--printer", "0-1", "--printer", "2", "--printer-list", list});
+    const CliRun run =
+        RunTrel({"params", "import", settings, "--printer", "0-1", "--printer", "2", "--printer-list", list});
     EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
     const QStringList lines = Lines(run.out);
     ASSERT_EQ(lines.size(), 3) << run.out.toStdString();
@@ -234,13 +245,15 @@ TEST(TrelParams, KeyFramePrintersAreShownAndSetAsTheirWindowDoes)
         EXPECT_TRUE(lines.contains(line)) << line << "\n" << shown.out.toStdString();
 
     const auto target = Printer("Alder-E");
-    const CliRun set = RunTrel({"params", "set", "print_stop=-5", "dhcp=on", "--port", Port(*target), "--model", "Alder-E"});
+    const CliRun set =
+        RunTrel({"params", "set", "print_stop=-5", "dhcp=on", "--port", Port(*target), "--model", "Alder-E"});
     ASSERT_EQ(set.exitCode, 0) << set.err.toStdString();
     const auto frame = [](int zone, int id, QByteArray value) { return BuildSetKeyFrame(zone, id, value); };
     // DHCP on: no address frames.
-    const QByteArray write = frame(1, 0xCE, "\x01") + frame(1, 0xCB, "\x08") + frame(1, 0xD0, QByteArray("\xD8\xFF", 2)) +
-                             frame(1, 0x138, "\x04") + frame(1, 0x64, "\x01") +
-                             frame(1, 0x142, QByteArray("\x10\x00", 2)) + Do("save_param_zone") + Do("reset_printer");
+    const QByteArray write = frame(1, 0xCE, "\x01") + frame(1, 0xCB, "\x08") +
+                             frame(1, 0xD0, QByteArray("\xD8\xFF", 2)) + frame(1, 0x138, "\x04") +
+                             frame(1, 0x64, "\x01") + frame(1, 0x142, QByteArray("\x10\x00", 2)) +
+                             DoLine("save_param_zone") + DoLine("reset_printer");
     EXPECT_TRUE(ReceivedBy(*target, 1 << 20).contains(write));
     EXPECT_EQ(target->key(1, 0xD0), QByteArray("\xD8\xFF", 2));
 }
@@ -250,8 +263,9 @@ TEST(TrelParams, WifiScanListsTheNetworksAndPasswordsStayHiddenUnlessAsked)
     const auto printer = Printer("Alder-W");
     const CliRun scan = RunTrel({"wifi", "scan", "--port", Port(*printer), "--model", "Alder-W"});
     ASSERT_EQ(scan.exitCode, 0) << scan.err.toStdString();
-    EXPECT_EQ(Lines(scan.out), QStringList({"Office\tWPA2\t-60", "Guest Wifi\tOPEN\t-72", QStringLiteral("Café Ü\tWPA2\t-80")}));
-    EXPECT_TRUE(ReceivedBy(*printer, 1 << 20).endsWith(Do("wifi_scan")));
+    EXPECT_EQ(Lines(scan.out),
+              QStringList({"Office\tWPA2\t-60", "Guest Wifi\tOPEN\t-72", QStringLiteral("Café Ü\tWPA2\t-80")}));
+    EXPECT_TRUE(ReceivedBy(*printer, 1 << 20).endsWith(DoLine("wifi_scan")));
 
     const CliRun hidden = RunTrel({"params", "show", "--port", Port(*printer), "--model", "Alder-W"});
     ASSERT_EQ(hidden.exitCode, 0) << hidden.err.toStdString();
@@ -273,8 +287,8 @@ TEST(TrelParams, TheDocumentationIsTheListingOfEachForm)
     for (const QString &form : DescribedFormClasses()) {
         const CliRun run = RunTrel({"params", "list", "--form", form, "--markdown"});
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-        EXPECT_TRUE(text.contains(run.out)) << form.toStdString() << " differs from: trel params list --form "
-                                            << form.toStdString() << " --markdown";
+        EXPECT_TRUE(text.contains(run.out))
+            << form.toStdString() << " differs from: trel params list --form " << form.toStdString() << " --markdown";
     }
 }
 

@@ -18,18 +18,6 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-inline QByteArray GetLine(const char *key)
-{
-    return Kv(QByteArray("getval \"") + key + "\"");
-}
-inline QByteArray SetLine(const char *key, const char *value)
-{
-    return Kv(QByteArray("setval \"") + key + "\" \"" + value + "\"");
-}
-inline QByteArray DoLine(const char *action)
-{
-    return Kv(QByteArray("do \"") + action + "\"");
-}
 inline QByteArray GetLines(std::initializer_list<const char *> keys)
 {
     QByteArray bytes;

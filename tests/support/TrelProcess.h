@@ -28,3 +28,15 @@ QByteArray ReceivedBy(const sim::SimPrinter &printer, int expectedSize);
 
 // A key-value line as the printer must receive it: prefix, the verb and its arguments, CR LF.
 QByteArray Kv(const QByteArray &verbAndArgs);
+inline QByteArray GetLine(const char *key)
+{
+    return Kv(QByteArray("getval \"") + key + "\"");
+}
+inline QByteArray SetLine(const char *key, const char *value)
+{
+    return Kv(QByteArray("setval \"") + key + "\" \"" + value + "\"");
+}
+inline QByteArray DoLine(const char *action)
+{
+    return Kv(QByteArray("do \"") + action + "\"");
+}
