@@ -84,7 +84,7 @@ TEST_F(PortLifecycleTest, DrainEndsAgainstAPrinterThatKeepsSending)
             sent += n;
         }
     });
-    while (sent < 4 * PrinterLibWrapper::kDrainMaxBytes)
+    while (sent < 4 * kDrainMaxBytes)
         std::this_thread::yield();
     const DrainResult drained = PrtLib_DrainWaiting();
     KvDrain();
@@ -93,6 +93,6 @@ TEST_F(PortLifecycleTest, DrainEndsAgainstAPrinterThatKeepsSending)
     printer.join();
     EXPECT_EQ(drained.status, LibOk);
     EXPECT_GT(drained.bytes, 0);
-    EXPECT_LE(drained.bytes, PrinterLibWrapper::kDrainMaxBytes);
+    EXPECT_LE(drained.bytes, kDrainMaxBytes);
     EXPECT_TRUE(stillSending) << "the drains returned only after the printer stopped";
 }
