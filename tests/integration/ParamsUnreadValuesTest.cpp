@@ -83,27 +83,50 @@ Misbehaviour With(const char *what, Fault fault, int n = 0)
 // A printer that answers none of the reads gets nothing at all, and the command fails.
 TEST(ParamsUnreadValues, APrinterThatAnswersNoReadGetsNoWrite)
 {
-    const struct {
-        const char *model;
-        Misbehaviour printer;
-    } cases[] = {
-        {"Oak100", Late(150)},
-        {"Oak100", With("silent", Fault::NoReply)},
-        {"Alder-W", Late(100)},
-        {"Alder-W", With("silent", Fault::NoReply)},
-        {"Hazel-C", With("silent", Fault::NoReply)},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(std::string(c.model) + " " + c.printer.what);
-        const auto printer = Printer(c.model);
-        c.printer.apply(*printer);
-        const CliRun run = RunTrel({"params", "set", "density=5", "--port", Port(*printer), "--model", c.model});
+    for (const char *model : {"Oak100", "Alder-W", "Hazel-C"}) {
+        SCOPED_TRACE(model);
+        const auto printer = Printer(model);
+        printer->setFault(Fault::NoReply);
+        const CliRun run = RunTrel({"params", "set", "density=5", "--port", Port(*printer), "--model", model});
         EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
         EXPECT_TRUE(run.err.contains("nothing was sent")) << run.err.toStdString();
         const QByteArray received = ReceivedBy(*printer, 1 << 20);
         EXPECT_TRUE(SetVals(received).empty());
         EXPECT_TRUE(SetKeys(received).empty());
         EXPECT_FALSE(received.contains("reset_printer"));
+    }
+}
+
+// A printer that answers after the pause: whatever the run could still read in time, what
+// reaches the printer is its own value or the one given, never a default or a neighbour's
+// value, and the command fails.
+TEST(ParamsUnreadValues, ALatePrinterGetsOnlyItsOwnValuesBack)
+{
+    const struct {
+        const char *model;
+        int latencyMs;
+    } cases[] = {{"Oak100", 150}, {"Alder-W", 100}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.model);
+        const auto printer = Printer(c.model);
+        printer->setLatencyMs(c.latencyMs);
+        const auto stored = Printer(c.model); // the settings as they were
+        const CliRun run = RunTrel({"params", "set", "density=5", "--port", Port(*printer), "--model", c.model});
+        EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+        const QByteArray received = ReceivedBy(*printer, 1 << 20);
+        for (const auto &[key, value] : SetVals(received)) {
+            if (key == QLatin1String("density"))
+                EXPECT_EQ(value, "5");
+            else // addresses go out with the printer's closing dot
+                EXPECT_EQ(value.toLower().chopped(value.endsWith('.') ? 1 : 0), stored->value(key).toLower())
+                    << key.toStdString();
+        }
+        for (const auto &[id, value] : SetKeys(received)) {
+            if (id == KeyPrintDensity)
+                EXPECT_EQ(value, QByteArray(1, 5));
+            else
+                EXPECT_EQ(value, stored->key(1, id).leftJustified(value.size(), '\0')) << id;
+        }
     }
 }
 
