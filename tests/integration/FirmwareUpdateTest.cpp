@@ -85,7 +85,9 @@ TEST_F(FirmwareUpdate, PacketsOfKAndKPlusOneBytesStoreTheImageByteForByte)
 
 TEST_F(FirmwareUpdate, EachWayIntoUpdateModeReachesThePrinterBeforeThePackets)
 {
-    const PauseScale faster(0.1); // the printer's restart waits are long
+    // The printer's restart waits are long; a quarter still leaves the virtual printer's
+    // 300 ms restart a margin on a loaded machine.
+    const PauseScale faster(0.25);
     struct Case {
         UpdateModeEntry entry;
         QString action;
