@@ -26,7 +26,8 @@ struct SequenceState {
     bool cut = false;
     std::optional<OwedSettle> settle;
     std::optional<UnansweredWait> unanswered;
-    bool anyUnanswered = false; // a wait of this run found nothing
+    int requests = 0;           // requests of this run so far
+    int firstUnanswered = -1;   // the request of this run whose wait first found nothing
     bool lateAnswer = false;    // and an answer came after its wait
 };
 
@@ -84,9 +85,20 @@ void CatchLateReply(PrinterLibWrapper &port)
 
 } // namespace
 
-bool LateAnswerInSequence()
+int SequenceRequests()
 {
-    return sequence.running && sequence.lateAnswer;
+    return sequence.requests;
+}
+
+std::optional<int> UntrustedSinceRequest()
+{
+    if (!sequence.running)
+        return std::nullopt;
+    if (sequence.unanswered)
+        CatchLateReply(*sequence.unanswered->port);
+    if (!sequence.lateAnswer)
+        return std::nullopt;
+    return sequence.firstUnanswered;
 }
 
 bool StrictTimingForPrinter()
@@ -126,7 +138,9 @@ bool RunReadingSequence(const std::function<void()> &reads)
     if (again) {
         KeepPrinterStrict(QStringLiteral("a reading sequence was cut"));
         sequence.cut = false;
-        sequence.anyUnanswered = sequence.lateAnswer = false;
+        sequence.requests = 0;
+        sequence.firstUnanswered = -1;
+        sequence.lateAnswer = false;
         reads();
         if (sequence.unanswered)
             CatchLateReply(*sequence.unanswered->port);
@@ -137,8 +151,10 @@ bool RunReadingSequence(const std::function<void()> &reads)
 
 void BeforeRequest(PrinterLibWrapper &port)
 {
-    if (sequence.running)
+    if (sequence.running) {
         CatchLateReply(port);
+        ++sequence.requests;
+    }
     // Bytes waiting before a request belong to no reply of it: left on the line they would be
     // taken for its answer. Strict timing outside a sequence reads as the fixed pauses always
     // did.
@@ -148,7 +164,7 @@ void BeforeRequest(PrinterLibWrapper &port)
     if (drained.bytes == 0)
         return;
     // After a wait that found nothing, stray bytes may be its answer, come later still.
-    sequence.lateAnswer = sequence.lateAnswer || (sequence.running && sequence.anyUnanswered);
+    sequence.lateAnswer = sequence.lateAnswer || (sequence.running && sequence.firstUnanswered >= 0);
     if (StrictTimingForPrinter())
         WriteLog(QStringLiteral("dropped %1 bytes that no request asked for").arg(drained.bytes));
     else
@@ -163,7 +179,8 @@ void AfterReplyWait(PrinterLibWrapper &port, int pauseMs, bool endedEarly)
         sequence.settle.reset();
     if (sequence.running && !endedEarly && port.waitingBytes() == 0) {
         sequence.unanswered = UnansweredWait{&port, NowMs(), pauseMs};
-        sequence.anyUnanswered = true;
+        if (sequence.firstUnanswered < 0)
+            sequence.firstUnanswered = sequence.requests;
     } else {
         sequence.unanswered.reset();
     }

@@ -12,8 +12,8 @@
 //    request's: after a wait that found nothing, the line is watched for the rest of another
 //    pause before the next request, and a late answer is dropped (the value it answered stays
 //    not read; in adaptive timing it counts as a cut reply). A printer that is late once may be
-//    later still, so what the run reads after a late answer is not trusted
-//    (LateAnswerInSequence);
+//    later still, so nothing the run read since its first unanswered wait is trusted
+//    (UntrustedSinceRequest);
 //  - a sequence ends with one settle: after its last text read the line must stay quiet for
 //    that read's fixed pause, so a cut last reply is caught too (a bracket that closes the port
 //    inside the sequence settles before the close, while the port can still be checked);
@@ -34,14 +34,18 @@
 // sequence started inside a sequence is part of the outer one. GUI thread only.
 #include <QString>
 #include <functional>
+#include <optional>
 
 class PrinterLibWrapper;
 
 // Runs the reads as a sequence; true when they ran a second time in strict timing.
 bool RunReadingSequence(const std::function<void()> &reads);
-// Whether this run of the sequence has seen an answer come after its wait: from then on a
-// reply may answer an earlier request, so nothing read is trusted.
-bool LateAnswerInSequence();
+// The requests this run of the sequence has sent so far (a reader notes it with a value).
+int SequenceRequests();
+// At the end of a run's reads: when an answer came after its wait, a reply taken since the
+// first wait that found nothing may answer an earlier request. Returns the number of that
+// request (values read at or after it are not trusted), nullopt when every answer came in time.
+std::optional<int> UntrustedSinceRequest();
 
 // Whether the bound printer (CurPortDescriptor) is read with the fixed pauses: Option.ini
 // asks for strict timing, or the printer was found cutting replies in this run.

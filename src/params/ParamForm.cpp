@@ -74,6 +74,17 @@ void ParamForm::forgetReadValues()
     }
 }
 
+void ParamForm::distrustLateReads()
+{
+    const std::optional<int> since = UntrustedSinceRequest();
+    if (!since)
+        return;
+    for (auto &[name, value] : states_) {
+        if (value.source == ValueSource::Printer && value.readAtRequest >= *since)
+            markNotRead(name);
+    }
+}
+
 bool ParamForm::read()
 {
     bool opened = false;
@@ -81,6 +92,7 @@ bool ParamForm::read()
         notices_.clear();
         forgetReadValues();
         opened = readSequence();
+        distrustLateReads();
     });
     for (const FieldDesc &field : fields_) {
         FieldState &value = states_[field.name];
@@ -102,12 +114,8 @@ bool ParamForm::read()
 
 void ParamForm::markRead(const QString &name, const QString &stored, bool exact)
 {
-    // After a late answer a reply may belong to an earlier request.
-    if (LateAnswerInSequence()) {
-        markNotRead(name);
-        return;
-    }
     FieldState &value = mutableState(name);
+    value.readAtRequest = SequenceRequests();
     value.source = ValueSource::Printer;
     value.stored = stored;
     value.storedOutsideShown = !exact;

@@ -38,6 +38,7 @@ struct FieldState {
     // list, a length the control rounds to its unit): such a value goes back as stored.
     QString stored;
     bool storedOutsideShown = false;
+    int readAtRequest = -1; // the reading sequence's request count when it was read
 
     bool known() const { return source == ValueSource::Printer || source == ValueSource::User; }
     // Read and untouched, but shown otherwise than stored: written back as stored.
@@ -158,6 +159,8 @@ private:
     // whose value changed on the way as the user's.
     void applyUserChange(const QString &name, const FieldState &newState);
     void forgetReadValues();
+    // After a late answer: what was read since the first unanswered request becomes not read.
+    void distrustLateReads();
     std::optional<QString> setChoiceFromUser(const FieldDesc &desc, FieldState &state, const QString &value);
     std::optional<QString> setPartsFromUser(const FieldDesc &desc, FieldState &state, const QString &value);
     std::optional<QString> setTextFromUser(const FieldDesc &desc, FieldState &state, const QString &value);
