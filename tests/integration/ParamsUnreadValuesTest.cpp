@@ -71,10 +71,6 @@ struct Misbehaviour {
     std::function<void(sim::SimPrinter &)> apply;
 };
 
-Misbehaviour Late(int ms)
-{
-    return {"late", [ms](sim::SimPrinter &p) { p.setLatencyMs(ms); }};
-}
 Misbehaviour With(const char *what, Fault fault, int n = 0)
 {
     return {what, [fault, n](sim::SimPrinter &p) { p.setFault(fault, n); }};
