@@ -5,7 +5,8 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ ccache lld pkg-config qt6-base-dev qt6-base-dev-tools qt6-serialport-dev
           libgtest-dev libgmock-dev libcli11-dev xvfb xauth fonts-wqy-microhei
-          help2man librsvg2-bin desktop-file-utils appstream "$@")
+          help2man librsvg2-bin desktop-file-utils appstream
+          python3-jsonschema "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

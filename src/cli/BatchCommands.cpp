@@ -1,6 +1,7 @@
 // trel firmware batch: the batch window's scan and update from the command line, with a line
 // per printer as its state changes and a final table.
 #include "cli/CliCommand.h"
+#include "cli/CliJson.h"
 #include "cli/CliDiscovery.h"
 #include "cli/CliSignals.h"
 #include "comm/BroadcastDiscovery.h"
@@ -70,7 +71,7 @@ void PrintTable(CliContext &ctx, const BatchUpdate &batch, bool json)
                     << row->elapsedMs.load() << " ms" << Qt::endl;
     }
     if (json)
-        PrintJsonRows(ctx.out, rows);
+        PrintJson(ctx.out, rows);
 }
 
 std::vector<BatchPrinter> GivenPrinters(const BatchArgs &args)

@@ -3,6 +3,9 @@
 #include "caps/EditionFiles.h"
 #include "cli/CliCommand.h"
 #include "cli/CliPort.h"
+#include "cli/CliReport.h"
+#include "comm/PortDescriptor.h"
+#include "comm/PrinterLibrary.h"
 #include "comm/ReadingSequence.h"
 #include "core/BuildSettings.h"
 #include "core/Messages.h"
@@ -50,11 +53,28 @@ std::optional<std::pair<int, int>> PrinterRows(const QString &text)
     return std::pair{int(*first), int(*last)};
 }
 
+// Whether a descriptor has one of the port forms. A USB port with no device attached is well
+// formed: that it is missing is the open's failure, not a usage error.
+bool WellFormedDescriptor(const QString &descriptor)
+{
+    PortTarget target;
+    const int32_t status = ParsePortDescriptor(descriptor, &target);
+    return status == LibOk || (status == LibNoDevice && descriptor.trimmed().toUpper() == QLatin1String("USB"));
+}
+
 void AddSharedOptions(CLI::App &app, CliOptions &options)
 {
     CLI::Option *port = app.add_option_function<std::string>(
-        "--port", [&options](const std::string &text) { options.port = ArgText(text); },
-        "port: USB | NET,a.b.c.d[:port] | <serial port>,BAUDRATE_<baud> | LPTn");
+                               "--port", [&options](const std::string &text) { options.port = ArgText(text); },
+                               "port: USB | NET,a.b.c.d[:port] | <serial port>,BAUDRATE_<baud> | LPTn")
+                           ->check(CLI::Validator(
+                               [](std::string &text) {
+                                   return WellFormedDescriptor(ArgText(text))
+                                              ? std::string()
+                                              : "not a port descriptor: '" + text +
+                                                    "' (USB, NET,a.b.c.d[:port], <serial port>,BAUDRATE_<baud>, LPTn)";
+                               },
+                               "DESC"));
     CLI::Option *printer =
         app.add_option_function<std::vector<std::string>>(
                "--printer",
@@ -87,6 +107,8 @@ void AddSharedOptions(CLI::App &app, CliOptions &options)
     app.add_flag("--strict-timing", options.strictTiming,
                  "wait the full fixed pause before every read instead of returning once the reply is complete");
     app.add_flag("--yes", options.yes, "answer the printer functions' questions with OK");
+    app.add_flag("-v,--verbose", options.verbose, "also informational lines on stderr (the detected protocol, "
+                                                   "the printer functions' notices)");
     app.add_option_function<std::string>(
            "--lang", [&options](const std::string &text) { options.langId = LanguageId(ArgText(text)); },
            "language of messages: EN, CN, TW, JP, RU, PT, ES, KR, a locale name or a language identifier")
@@ -114,6 +136,18 @@ std::string TargetFooter(CliTarget target)
     return "Shared options: see 'trel --help'.";
 }
 
+// A command's --help ends with its examples and how it names its printer.
+std::string HelpFooter(const CliCommandEntry &entry)
+{
+    std::string footer;
+    if (!entry.examples.isEmpty()) {
+        footer += entry.examples.size() == 1 ? "Example:\n" : "Examples:\n";
+        for (const QString &example : entry.examples)
+            footer += "  " + example.toStdString() + "\n";
+    }
+    return footer + TargetFooter(entry.target);
+}
+
 // The sub-commands of every registered command, subjects first made as their verbs need them.
 std::vector<ChosenCommand> AddCommands(CLI::App &app)
 {
@@ -136,7 +170,7 @@ std::vector<ChosenCommand> AddCommands(CLI::App &app)
             parent = known;
         }
         CLI::App *command = parent->add_subcommand(entry->path.last().toStdString(), entry->summary.toStdString());
-        command->footer(TargetFooter(entry->target));
+        command->footer(HelpFooter(*entry));
         commands.push_back({entry, command, entry->setup(*command)});
     }
     return commands;
@@ -223,10 +257,24 @@ bool OnlyReads(const QString &command)
     return reading.contains(command);
 }
 
+// Runs the action with the utility's message boxes speaking as its error and notice lines.
+int RunWithMessages(const CliAction &action, CliContext &ctx)
+{
+    auto messages = std::make_shared<CliMessages>(ctx);
+    const std::shared_ptr<Messages> previous = Messages::install(messages);
+    const int exitCode = action(ctx);
+    Messages::install(previous);
+    // Every failure says why on err: a function that refused the printer gave its reason
+    // only as a notice.
+    if (exitCode != CliOk && exitCode != CliUsageError && !ctx.failure)
+        CliFailure(ctx, exitCode, QStringLiteral("failed"), messages->lastNotice());
+    return exitCode;
+}
+
 int RunAction(const CliAction &action, CliContext &ctx)
 {
     if (!OnlyReads(ctx.command))
-        return action(ctx);
+        return RunWithMessages(action, ctx);
     int exitCode = CliOk;
     QBuffer out, err;
     RunReadingSequence([&] {
@@ -235,8 +283,9 @@ int RunAction(const CliAction &action, CliContext &ctx)
         out.open(QIODevice::WriteOnly);
         err.open(QIODevice::WriteOnly);
         QTextStream runOut(&out), runErr(&err);
-        CliContext run{ctx.options, runOut, runErr, ctx.command, ctx.port, ctx.printer, ctx.printers};
-        exitCode = action(run);
+        CliContext run{ctx.options, runOut, runErr, ctx.command, ctx.port, ctx.printer, ctx.printers, {}};
+        exitCode = RunWithMessages(action, run);
+        ctx.failure = run.failure;
         runOut.flush();
         runErr.flush();
         out.close();
@@ -256,8 +305,7 @@ int RunChosen(const std::vector<ChosenCommand> &commands, const CLI::App &app, c
         return CliUsageFailure(err, entered, entered.isEmpty() ? QStringLiteral("no command given")
                                                                : QStringLiteral("a verb is required"));
     }
-    CliContext ctx{options, out, err, chosen->entry->path.join(QLatin1Char(' ')), {}, {}, {}};
-    Messages::install(std::make_shared<ConsoleMessages>(options.yes));
+    CliContext ctx{options, out, err, chosen->entry->path.join(QLatin1Char(' ')), {}, {}, {}, {}};
     ChooseMessageLanguage(options.langId);
     // Checking --model needs the capability lists as the window's start-up reads them.
     InstallCapabilityExtensions();
@@ -279,7 +327,9 @@ int RunTrelCommandLine(int argc, const char *const *argv, QTextStream &out, QTex
     AddSharedOptions(app, options);
     const std::vector<ChosenCommand> commands = AddCommands(app);
     app.footer("Every command takes --help.\n"
-               "Exit codes: 0 success, 1 a write or read failed, 2 the port could not be opened, 64 usage error.\n"
+               "Exit codes: 0 success, 1 a read or write failed, 2 the port could not be opened, 64 usage error.\n"
+               "Errors: one line on stderr, 'trel COMMAND: [PRINTER: ]WHAT: WHY'; -v adds informational lines.\n"
+               "--json (docs/json.md): one JSON document on stdout, also when the command failed.\n"
                "Discovery (discover, firmware batch --discover) ends when three receive time-outs in a row bring\n"
                "no new answer, and at the latest ten time-outs after the request (--timeout, default 1000 ms).");
     try {

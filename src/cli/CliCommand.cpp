@@ -1,7 +1,5 @@
 #include "cli/CliCommand.h"
 #include <QIODevice>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QRegularExpression>
 #include <map>
 
@@ -47,11 +45,6 @@ int CliUsageFailure(QTextStream &err, const QString &command, const QString &rea
     const QString program = command.isEmpty() ? QStringLiteral("trel") : QStringLiteral("trel ") + command;
     err << program << ": " << reason << Qt::endl << "Run '" << program << " --help' for usage." << Qt::endl;
     return CliUsageError;
-}
-
-void PrintJsonRows(QTextStream &out, const QJsonArray &rows)
-{
-    out << QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Indented));
 }
 
 std::optional<long long> ParseCliNumber(const QString &text)

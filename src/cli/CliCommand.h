@@ -47,8 +47,6 @@
 #include <functional>
 #include <optional>
 
-class QJsonArray;
-
 enum CliExit { CliOk = 0, CliIoFailed = 1, CliOpenFailed = 2, CliUsageError = 64 };
 
 // What a command needs of the printer; checked and resolved before its action runs.
@@ -69,6 +67,14 @@ struct CliOptions {
     bool strictTiming = false;  // --strict-timing
     bool yes = false;           // --yes answers questions with OK
     QString langId;             // --lang: the language of messages (a language identifier)
+    bool verbose = false;       // -v/--verbose: informational lines on stderr too
+};
+
+// The first error a command reported (CliReport.h): its exit code and its line after
+// "trel COMMAND: ".
+struct CliFailureRecord {
+    int exitCode = 0;
+    QString message;
 };
 
 struct CliContext {
@@ -82,6 +88,7 @@ struct CliContext {
     PrinterRow printer;
     // CliTarget::Printers: every printer, labelled for the summary ("printer 3"; the port).
     std::vector<std::pair<QString, PrinterRow>> printers;
+    std::optional<CliFailureRecord> failure; // the first error reported on err
 };
 
 using CliAction = std::function<int(CliContext &)>;
@@ -92,6 +99,7 @@ struct CliCommandEntry {
     QString summary;  // one line for --help
     CliTarget target = CliTarget::None;
     CliSetup setup;
+    QStringList examples = {}; // one or two command lines for --help ("trel --port NET,10.0.0.5 status")
 };
 
 // Registers a command; construct one at namespace scope in the command's file.
@@ -110,9 +118,6 @@ QString RegisteredSubjectSummary(const QString &subject);
 // function that does not exist): the one-line reason and a pointer to the command's --help on
 // err. Returns CliUsageError. command is the command's words ("block read"; empty for trel).
 int CliUsageFailure(QTextStream &err, const QString &command, const QString &reason);
-
-// The --json output of the commands that list rows: the array, indented.
-void PrintJsonRows(QTextStream &out, const QJsonArray &rows);
 
 // Number parsing shared by the commands: decimal (with an optional '-') or 0x-prefixed
 // hexadecimal, nothing else.

@@ -1,4 +1,5 @@
 #include "cli/CliPort.h"
+#include "cli/CliReport.h"
 #include "caps/EditionFiles.h"
 #include "caps/ModelCatalogue.h"
 #include "comm/PortDescriptor.h"
@@ -82,8 +83,7 @@ int CliPortSession::open()
     LastLibStatus = PrtLib_PortOpen(ctx_.port);
     if (LastLibStatus == LibOk || LastLibStatus == LibPortBusy)
         return CliOk;
-    ctx_.err << "cannot open " << ctx_.port << ": status " << LastLibStatus << Qt::endl;
-    return CliOpenFailed;
+    return CliOpenFailure(ctx_, LastLibStatus);
 }
 
 int CliPortSession::checkOpenFirst()
@@ -93,12 +93,11 @@ int CliPortSession::checkOpenFirst()
     return status;
 }
 
-int CliPortSession::ioResult(bool failed)
+int CliPortSession::ioResult(bool failed, const QString &what)
 {
     if (!failed)
         return CliOk;
-    ctx_.err << ctx_.command << " failed: status " << LastLibStatus << Qt::endl;
-    return CliIoFailed;
+    return CliExchangeFailure(ctx_, what.isEmpty() ? QStringLiteral("the exchange failed") : what, LastLibStatus);
 }
 
 int RunOnOpenPort(CliContext &ctx, const std::function<int(CliPortSession &port)> &body)

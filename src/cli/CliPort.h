@@ -34,8 +34,8 @@ public:
     // For calls that open the port themselves: opens and closes it first, so an open failure
     // gets its exit code and reason rather than only a message.
     int checkOpenFirst();
-    // CliOk, or CliIoFailed with the status on err.
-    int ioResult(bool failed);
+    // CliOk, or CliIoFailed with what failed and the status's reason on err.
+    int ioResult(bool failed, const QString &what = {});
 
 private:
     CliContext &ctx_;

@@ -1,6 +1,7 @@
 // trel net show|set (the Ethernet dialog), trel discover (the batch update's discovery, or with
 // --printer-discovery the read-IP dialog's) and trel rfid ... (the RFID dialog).
 #include "cli/CliCommand.h"
+#include "cli/CliJson.h"
 #include "cli/CliDiscovery.h"
 #include "cli/ModelCommands.h"
 #include "comm/BroadcastDiscovery.h"
@@ -143,7 +144,7 @@ CliAction Discover(CLI::App &command)
         if (!error.isEmpty())
             return DiscoveryFailure(ctx, error);
         if (json)
-            PrintJsonRows(ctx.out, rows);
+            PrintJson(ctx.out, rows);
         return CliOk;
     };
 }

@@ -2,6 +2,7 @@
 #include "comm/PrinterLibWrapper.h"
 #include "comm/mdlPrinterLib_CPCL.h"
 #include "comm/mdlPrinterLib_ESC.h"
+#include "core/Messages.h"
 #include "core/mdlGlobal.h"
 #include "lang/LangText.h"
 
@@ -111,7 +112,7 @@ QString OpenFailureText(int32_t status)
 
 void ShowOpenFailure(int32_t status)
 {
-    ShowError(OpenFailureText(status));
+    Messages::current().showOpenFailure(MsgCaptionError, OpenFailureText(status), status);
 }
 
 bool DevPrt_Open()

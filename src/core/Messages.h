@@ -2,6 +2,7 @@
 // Every message box of the program goes through this service, so the wire logic never
 // touches widgets and tests can script the answers.
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -16,6 +17,13 @@ public:
     virtual bool askOkCancel(const QString &caption, const QString &text) = 0;
     // The small read-only memo form with OK and Cancel, both of which just close it.
     virtual void showMsgBox(const QString &caption, const QString &text) = 0;
+    // The box of a port that did not open: its text and the port layer's status, for a
+    // service that words the failure itself (the command line names the reason).
+    virtual void showOpenFailure(const QString &caption, const QString &text, int32_t status)
+    {
+        (void)status;
+        showError(caption, text);
+    }
 
     // The service in force; never null (a console implementation until one is installed).
     static Messages &current();

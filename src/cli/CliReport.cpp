@@ -1,0 +1,117 @@
+#include "cli/CliReport.h"
+#include "comm/FdPort.h"
+#include "comm/PrinterLibrary.h"
+
+namespace {
+
+// Window texts may hold line breaks; an error stays one line.
+QString OneLine(const QString &text)
+{
+    return text.simplified();
+}
+
+void Remember(CliContext &ctx, int exitCode, const QString &message)
+{
+    if (!ctx.failure)
+        ctx.failure = CliFailureRecord{exitCode, message};
+}
+
+} // namespace
+
+QString PortStatusReason(int32_t status)
+{
+    switch (status) {
+    case LibBadDescriptor:
+        return QStringLiteral("not a port descriptor (USB, NET,a.b.c.d[:port], <serial port>,BAUDRATE_<baud>, LPTn)");
+    case LibConnectionRefused:
+        return QStringLiteral("connection refused");
+    case LibTimeout:
+        return QStringLiteral("timed out: the port took nothing for %1 ms").arg(FdPort::writeStallMs);
+    case LibWriteFailed:
+        return QStringLiteral("the write failed");
+    case LibReadFailed:
+        return QStringLiteral("the read failed");
+    case LibPeerClosed:
+        return QStringLiteral("the printer closed the connection");
+    case LibNotOpen:
+        return QStringLiteral("the port is not open");
+    case LibNoDevice:
+        return QStringLiteral("no such device");
+    case LibDeviceBusy:
+        return QStringLiteral("another program holds the device");
+    default:
+        return QStringLiteral("status %1").arg(status);
+    }
+}
+
+int CliFailureAbout(CliContext &ctx, const QString &printer, int exitCode, const QString &what, const QString &why)
+{
+    QString message = printer.isEmpty() ? QString() : printer + QStringLiteral(": ");
+    message += OneLine(what);
+    if (!why.isEmpty())
+        message += QStringLiteral(": ") + OneLine(why);
+    ctx.err << "trel " << ctx.command << ": " << message << Qt::endl;
+    Remember(ctx, exitCode, message);
+    return exitCode;
+}
+
+int CliFailure(CliContext &ctx, int exitCode, const QString &what, const QString &why)
+{
+    return CliFailureAbout(ctx, ctx.port, exitCode, what, why);
+}
+
+int CliOpenFailure(CliContext &ctx, int32_t status)
+{
+    if (ctx.failure && ctx.failure->exitCode == CliOpenFailed)
+        return CliOpenFailed;
+    const QString why = status == LibTimeout ? QStringLiteral("timed out after %1 ms").arg(FdPort::connectTimeoutMs)
+                        : status == LibConnectionRefused && !ctx.port.startsWith(QLatin1String("NET"))
+                            ? QStringLiteral("the device refused to open")
+                            : PortStatusReason(status);
+    return CliFailure(ctx, CliOpenFailed, QStringLiteral("cannot open the port"), why);
+}
+
+int CliExchangeFailure(CliContext &ctx, const QString &what, int32_t status)
+{
+    return CliFailure(ctx, CliIoFailed, what, PortStatusReason(status));
+}
+
+int CliNoReply(CliContext &ctx, const QString &what)
+{
+    return CliFailure(ctx, CliIoFailed, what, QStringLiteral("the printer did not answer, or its answer was cut"));
+}
+
+void CliNote(CliContext &ctx, const QString &text)
+{
+    if (ctx.options.verbose)
+        ctx.err << "trel " << ctx.command << ": " << OneLine(text) << Qt::endl;
+}
+
+void CliMessages::showInfo(const QString &, const QString &text)
+{
+    lastNotice_ = OneLine(text);
+    CliNote(ctx_, text);
+}
+
+void CliMessages::showError(const QString &, const QString &text)
+{
+    CliFailure(ctx_, CliIoFailed, text);
+}
+
+bool CliMessages::askOkCancel(const QString &, const QString &text)
+{
+    const bool ok = ctx_.options.yes;
+    ctx_.err << "trel " << ctx_.command << ": " << OneLine(text) << (ok ? " [OK: --yes]" : " [Cancel: no --yes]")
+             << Qt::endl;
+    return ok;
+}
+
+void CliMessages::showMsgBox(const QString &, const QString &text)
+{
+    CliNote(ctx_, text);
+}
+
+void CliMessages::showOpenFailure(const QString &, const QString &, int32_t status)
+{
+    CliOpenFailure(ctx_, status);
+}
