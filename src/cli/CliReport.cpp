@@ -16,6 +16,15 @@ void Remember(CliContext &ctx, int exitCode, const QString &message)
         ctx.failure = CliFailureRecord{exitCode, message};
 }
 
+QString LineAbout(const QString &printer, const QString &what, const QString &why)
+{
+    QString message = printer.isEmpty() ? QString() : printer + QStringLiteral(": ");
+    message += OneLine(what);
+    if (!why.isEmpty())
+        message += QStringLiteral(": ") + OneLine(why);
+    return message;
+}
+
 } // namespace
 
 QString PortStatusReason(int32_t status)
@@ -46,10 +55,7 @@ QString PortStatusReason(int32_t status)
 
 int CliFailureAbout(CliContext &ctx, const QString &printer, int exitCode, const QString &what, const QString &why)
 {
-    QString message = printer.isEmpty() ? QString() : printer + QStringLiteral(": ");
-    message += OneLine(what);
-    if (!why.isEmpty())
-        message += QStringLiteral(": ") + OneLine(why);
+    const QString message = LineAbout(printer, what, why);
     ctx.err << "trel " << ctx.command << ": " << message << Qt::endl;
     Remember(ctx, exitCode, message);
     return exitCode;
@@ -58,6 +64,16 @@ int CliFailureAbout(CliContext &ctx, const QString &printer, int exitCode, const
 int CliFailure(CliContext &ctx, int exitCode, const QString &what, const QString &why)
 {
     return CliFailureAbout(ctx, ctx.port, exitCode, what, why);
+}
+
+int CliFailureUnlessTold(CliContext &ctx, int exitCode, const QString &what, const QString &why)
+{
+    return ctx.failure ? exitCode : CliFailure(ctx, exitCode, what, why);
+}
+
+void CliWarning(CliContext &ctx, const QString &what, const QString &why)
+{
+    ctx.err << "trel " << ctx.command << ": " << LineAbout(ctx.port, what, why) << Qt::endl;
 }
 
 int CliOpenFailure(CliContext &ctx, int32_t status)

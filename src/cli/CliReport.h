@@ -18,6 +18,11 @@ int CliFailure(CliContext &ctx, int exitCode, const QString &what, const QString
 // The same about another printer than ctx.port (one of several); printer may be empty.
 int CliFailureAbout(CliContext &ctx, const QString &printer, int exitCode, const QString &what,
                     const QString &why = {});
+// As CliFailure, unless the command already told a failure (a message box of the function it
+// ran): one line says why, not two.
+int CliFailureUnlessTold(CliContext &ctx, int exitCode, const QString &what, const QString &why = {});
+// A warning: the same line form, but the command goes on and may still succeed.
+void CliWarning(CliContext &ctx, const QString &what, const QString &why = {});
 // The port did not open: exit 2 with the status's reason, told once however many layers see it.
 int CliOpenFailure(CliContext &ctx, int32_t status);
 // An exchange failed after the port opened: exit 1 with the status's reason.

@@ -1,6 +1,7 @@
 // The key-frame commands: getkey and setkey read and write one value by its identifier.
 #include "cli/CliCommand.h"
 #include "cli/CliPort.h"
+#include "cli/CliReport.h"
 #include "comm/mdlPrinterLib.h"
 #include "protocol/KeyFrames.h"
 
@@ -47,12 +48,11 @@ CliAction GetKey(CLI::App &command)
         QByteArray bytes;
         const int got = GetKeyBytes(uint8_t(args->zone), uint16_t(args->id), bytes, args->length);
         if (got < 0)
-            return port.ioResult(true);
+            return port.ioResult(true, QStringLiteral("reading key %1 failed").arg(args->id));
+        // A short reply is not the value: its bytes are not printed.
+        if (got == 0)
+            return CliNoReply(ctx, QStringLiteral("key %1: fewer than %2 bytes").arg(args->id).arg(args->length));
         ctx.out << HexPairs(bytes) << Qt::endl;
-        if (got == 0) {
-            ctx.err << "getkey: the printer answered fewer than " << args->length << " bytes" << Qt::endl;
-            return int(CliIoFailed);
-        }
         return int(CliOk);
     };
 }
@@ -91,12 +91,22 @@ CliAction SetKey(CLI::App &command)
         if (args->value.size() > kKeyValueMaxLength)
             return CliUsageFailure(ctx.err, ctx.command, QStringLiteral("--hex: more than 255 bytes"));
         return RunOnOpenPort(ctx, [&](CliPortSession &port) {
-            return port.ioResult(SetKeyBytes(uint8_t(args->zone), uint16_t(args->id), args->value) != 0);
+            return port.ioResult(SetKeyBytes(uint8_t(args->zone), uint16_t(args->id), args->value) != 0,
+                                 QStringLiteral("writing key %1 failed").arg(args->id));
         });
     };
 }
 
-const CliRegistration getkey{{{"getkey"}, "read a key-frame value as hex", CliTarget::Port, GetKey}};
-const CliRegistration setkey{{{"setkey"}, "write a key-frame value", CliTarget::Port, SetKey}};
+const CliRegistration getkey{{{"getkey"},
+                              "read a key-frame value as hex",
+                              CliTarget::Port,
+                              GetKey,
+                              {"trel --port NET,10.0.0.5 getkey 0x68 16"}}};
+const CliRegistration setkey{{{"setkey"},
+                              "write a key-frame value",
+                              CliTarget::Port,
+                              SetKey,
+                              {"trel --port NET,10.0.0.5 setkey 0x21 --byte 8",
+                               "trel --port NET,10.0.0.5 setkey 0x68 --text Printer-7 --max 16"}}};
 
 } // namespace

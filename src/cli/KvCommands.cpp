@@ -1,6 +1,7 @@
 // The key-value commands: getval, setval, do, and the raw exchanges send-hex and probe.
 #include "cli/CliCommand.h"
 #include "cli/CliPort.h"
+#include "cli/CliReport.h"
 #include "comm/ProtocolProbe.h"
 #include "comm/mdlPrinterLib.h"
 #include "protocol/KeyValue.h"
@@ -30,10 +31,15 @@ CliAction GetVal(CLI::App &command)
     command.add_option("KEY", *key, "the value's key")->required()->check(KvText());
     return [key](CliContext &ctx) {
         return RunOnOpenPort(ctx, [&](CliPortSession &port) {
+            const QString reply = KvGetVal(ArgBytes(*key));
+            if (LastLibStatus != LibOk)
+                return port.ioResult(true, QStringLiteral("reading %1 failed").arg(ArgText(*key)));
+            if (LastReadCount == 0)
+                return CliNoReply(ctx, QStringLiteral("no value for %1").arg(ArgText(*key)));
             // The reply goes out as the bytes the printer sent.
-            WriteBytes(ctx.out, KvGetVal(ArgBytes(*key)).toLatin1());
+            WriteBytes(ctx.out, reply.toLatin1());
             ctx.out << Qt::endl;
-            return port.ioResult(LastLibStatus != LibOk);
+            return int(CliOk);
         });
     };
 }
@@ -51,7 +57,8 @@ CliAction SetVal(CLI::App &command)
     return [args](CliContext &ctx) {
         return RunOnOpenPort(ctx, [&](CliPortSession &port) {
             const auto send = args->raw ? KvSetValRaw : KvSetVal;
-            return port.ioResult(send(ArgBytes(args->key), ArgBytes(args->value)));
+            return port.ioResult(send(ArgBytes(args->key), ArgBytes(args->value)),
+                                 QStringLiteral("writing %1 failed").arg(ArgText(args->key)));
         });
     };
 }
@@ -67,10 +74,11 @@ CliAction DoAction(CLI::App &command)
     return [args, withArgument](CliContext &ctx) {
         return RunOnOpenPort(ctx, [&](CliPortSession &port) {
             const QByteArray action = ArgBytes(args->action);
+            const QString what = QStringLiteral("sending %1 failed").arg(ArgText(args->action));
             if (withArgument->count() == 0)
-                return port.ioResult(KvDoWith(action, PortBracket::None));
+                return port.ioResult(KvDoWith(action, PortBracket::None), what);
             const QByteArray line = BuildKvDoArgLine(action, ArgBytes(args->argument));
-            return port.ioResult(KvSendLine(line, PortBracket::None) != KvSendResult::Sent);
+            return port.ioResult(KvSendLine(line, PortBracket::None) != KvSendResult::Sent, what);
         });
     };
 }
@@ -89,13 +97,18 @@ CliAction SendHex(CLI::App &command)
             const QByteArray bytes = *ParseHexPairs(ArgText(args->hex));
             LastLibStatus = PrtLib_WriteData(reinterpret_cast<const uint8_t *>(bytes.constData()), bytes.size());
             if (LastLibStatus != LibOk || args->readCount == 0)
-                return port.ioResult(LastLibStatus != LibOk);
+                return port.ioResult(LastLibStatus != LibOk, QStringLiteral("sending the bytes failed"));
             PrtLib_AwaitReply(kSendHexPauseMs, args->readCount);
             QByteArray reply(args->readCount, '\0');
             int32_t count = 0;
             LastLibStatus = PrtLib_ReadData(reinterpret_cast<uint8_t *>(reply.data()), args->readCount, &count);
+            if (LastLibStatus != LibOk)
+                return port.ioResult(true, QStringLiteral("reading the reply failed"));
+            if (count == 0)
+                return CliNoReply(ctx, QStringLiteral("no reply within %1 ms").arg(kSendHexPauseMs));
+            // A shorter reply is printed as it came: the printer may answer fewer bytes.
             ctx.out << HexPairs(reply.left(count)) << Qt::endl;
-            return port.ioResult(LastLibStatus != LibOk);
+            return int(CliOk);
         });
     };
 }
@@ -104,16 +117,43 @@ CliAction Probe(CLI::App &)
 {
     return [](CliContext &ctx) {
         return RunOnOpenPort(ctx, [&](CliPortSession &port) {
-            ctx.out << ProbeProtocolByte() << Qt::endl;
-            return port.ioResult(LastLibStatus != LibOk);
+            const std::optional<int> code = ReadProtocolByte();
+            if (LastLibStatus != LibOk)
+                return port.ioResult(true, QStringLiteral("the probe failed"));
+            if (!code)
+                return CliNoReply(ctx, QStringLiteral("no command-language code"));
+            ctx.out << *code << Qt::endl;
+            return int(CliOk);
         });
     };
 }
 
-const CliRegistration getval{{{"getval"}, "print the printer's reply to a value read", CliTarget::Port, GetVal}};
-const CliRegistration setval{{{"setval"}, "write a value (lower-cased unless --raw)", CliTarget::Port, SetVal}};
-const CliRegistration doAction{{{"do"}, "run a printer action", CliTarget::Port, DoAction}};
-const CliRegistration sendHex{{{"send-hex"}, "send bytes, print what comes back as hex", CliTarget::Port, SendHex}};
-const CliRegistration probe{{{"probe"}, "print the command-language code the printer reports", CliTarget::Port, Probe}};
+const CliRegistration getval{{{"getval"},
+                              "print the printer's reply to a value read",
+                              CliTarget::Port,
+                              GetVal,
+                              {"trel --port NET,10.0.0.5 getval eth_ip"}}};
+const CliRegistration setval{{{"setval"},
+                              "write a value (lower-cased unless --raw)",
+                              CliTarget::Port,
+                              SetVal,
+                              {"trel --port NET,10.0.0.5 setval eth_dhcp on",
+                               "trel --port NET,10.0.0.5 setval --raw wifi_ssid Shop-Floor"}}};
+const CliRegistration doAction{{{"do"},
+                                "run a printer action",
+                                CliTarget::Port,
+                                DoAction,
+                                {"trel --port NET,10.0.0.5 do calibrate_sensor"}}};
+const CliRegistration sendHex{{{"send-hex"},
+                               "send bytes, print what comes back as hex",
+                               CliTarget::Port,
+                               SendHex,
+                               {"trel --port NET,10.0.0.5 send-hex \"1B 40\"",
+                                "trel --port /dev/ttyUSB0,BAUDRATE_9600 send-hex \"10 04 01\" --read 1"}}};
+const CliRegistration probe{{{"probe"},
+                             "print the command-language code the printer reports",
+                             CliTarget::Port,
+                             Probe,
+                             {"trel --port NET,10.0.0.5 probe"}}};
 
 } // namespace

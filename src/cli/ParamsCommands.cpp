@@ -2,7 +2,9 @@
 // window. The same field descriptions and the same read and write sequences as the window
 // (src/params), so both send the same bytes.
 #include "cli/CliCommand.h"
+#include "cli/CliJson.h"
 #include "cli/CliPort.h"
+#include "cli/CliReport.h"
 #include "cli/ModelCommands.h"
 #include "comm/PortPrinterLibrary.h"
 #include "comm/mdlPrinterLib.h"
@@ -14,6 +16,7 @@
 #include "params/FieldListing.h"
 #include "params/ParamForms.h"
 #include "params/SettingsFile.h"
+#include <QJsonArray>
 
 namespace {
 
@@ -36,13 +39,14 @@ PrinterForm FormOf(CliContext &ctx, const PrinterRow &row, bool readIt)
     SelectedModelContext function;
     function.defName = model.defName;
     function.basName = model.basName;
-    function.showProtocol = [&ctx](const QString &text) { ctx.err << "protocol: " << text << Qt::endl; };
+    function.showProtocol = [&ctx](const QString &text) { CliNote(ctx, QStringLiteral("protocol: ") + text); };
     const QString windowClass = ChooseParameterWindow(model.defName, model.basName, DispatchLookups::Defaults()).windowClass;
     PrinterForm result;
     result.form = CreateParamForm(windowClass, FormContext::ForPrinter(model.defName, model.basName));
     if (!result.form) {
-        ctx.err << model.defName << " uses " << windowClass << ", which trel does not describe yet" << Qt::endl;
-        result.status = CliIoFailed;
+        result.status = CliFailureAbout(ctx, row.descriptor, CliIoFailed,
+                                        QStringLiteral("%1 uses %2, which trel does not describe yet")
+                                            .arg(model.defName, windowClass));
         return result;
     }
     if (!readIt) {
@@ -56,8 +60,10 @@ PrinterForm FormOf(CliContext &ctx, const PrinterRow &row, bool readIt)
         return result;
     }
     result.form->open();
+    // A port that did not open is told by Finish (exit 2); a read that failed after it opened
+    // is a failed read (exit 1).
     if (!result.form->read())
-        result.status = CliOpenFailed;
+        result.status = CliIoFailed;
     return result;
 }
 
@@ -85,20 +91,14 @@ std::optional<QString> ApplyEdits(ParamForm &form, const std::vector<Edit> &edit
     return std::nullopt;
 }
 
-// The error line of a command about one printer.
-QTextStream &Failure(CliContext &ctx, const PrinterRow &row)
-{
-    return ctx.err << "trel " << ctx.command << ": " << row.descriptor << ": ";
-}
-
 // A read that left settings unknown is a failure: they are named, and the caller exits 1.
 int ReportNotRead(CliContext &ctx, const PrinterRow &row, const ParamForm &form, const QString &consequence)
 {
     const QStringList names = form.notReadFields();
     if (names.isEmpty())
         return CliOk;
-    Failure(ctx, row) << "not read: " << names.join(QStringLiteral(", ")) << " (" << consequence << ")" << Qt::endl;
-    return CliIoFailed;
+    return CliFailureAbout(ctx, row.descriptor, CliIoFailed, QStringLiteral("not read"),
+                           QStringLiteral("%1 (%2)").arg(names.join(QStringLiteral(", ")), consequence));
 }
 
 // One printer of set or import: read, change, write. A value that was not read is never
@@ -113,11 +113,12 @@ int ChangePrinter(CliContext &ctx, const PrinterRow &row,
         return Finish(printer.status);
     ParamForm &form = *printer.form;
     if (!form.writable()) {
-        Failure(ctx, row) << "the settings could not be read: nothing was sent" << Qt::endl;
+        CliFailureAbout(ctx, row.descriptor, CliIoFailed, QStringLiteral("the settings could not be read"),
+                        QStringLiteral("nothing was sent"));
         return Finish(CliIoFailed);
     }
     if (const auto refusal = change(form)) {
-        ctx.err << *refusal << "; nothing was sent" << Qt::endl;
+        CliFailureAbout(ctx, row.descriptor, CliUsageError, *refusal, QStringLiteral("nothing was sent"));
         return Finish(CliUsageError);
     }
     form.write();
@@ -126,18 +127,43 @@ int ChangePrinter(CliContext &ctx, const PrinterRow &row,
     return status != CliOk ? status : read;
 }
 
+// Runs a change on each printer and prints one line per printer on out, the same for every
+// form: "saved" or the exit code it failed with (its reason is on err). One printer gives its
+// own exit code; several give 1 when any failed.
 int EachPrinter(CliContext &ctx, const std::function<int(const PrinterRow &)> &action)
 {
-    if (ctx.printers.size() == 1)
-        return action(ctx.printers.front().second);
-    bool anyFailed = false;
+    int worst = CliOk;
     for (const auto &[label, row] : ctx.printers) {
         const int status = action(row);
-        anyFailed = anyFailed || status != CliOk;
-        ctx.out << label << " (" << row.model << ", " << row.descriptor << "): "
-                << (status == CliOk ? QStringLiteral("OK") : QStringLiteral("failed (exit %1)").arg(status)) << Qt::endl;
+        worst = worst == CliOk ? status : worst;
+        const QString who = ctx.options.printer ? QStringLiteral("%1 (%2, %3)").arg(label, row.model, row.descriptor)
+                                                : QStringLiteral("%1 (%2)").arg(row.descriptor, row.model);
+        ctx.out << who << ": " << (status == CliOk ? QStringLiteral("saved") : QStringLiteral("failed (exit %1)").arg(status))
+                << Qt::endl;
     }
-    return anyFailed ? CliIoFailed : CliOk;
+    return ctx.printers.size() == 1 || worst == CliOk ? worst : int(CliIoFailed);
+}
+
+// `params list --json`: the form and one object per field.
+QJsonObject FieldsJson(const ParamForm &form, bool withModel, const QJsonValue &target)
+{
+    QJsonArray fields;
+    for (const FieldDesc &field : form.fields()) {
+        const QString shown = ShownText(form, field, withModel);
+        fields.append(QJsonObject{
+            {"name", field.name},
+            {"control", field.objectName},
+            {"caption", JsonText(field.captionKey.isEmpty() ? QString() : LangText(field.captionKey))},
+            {"location", FieldLocationText(field)},
+            {"values", FieldValues(form, field)},
+            {"setting", form.isSetting(field.name)},
+            {"secret", field.secret},
+            {"shown", shown == QLatin1String("yes") || shown == QLatin1String("always")
+                          ? QJsonValue(true)
+                          : shown == QLatin1String("no") ? QJsonValue(false) : QJsonValue(QJsonValue::Null)},
+        });
+    }
+    return QJsonObject{{"target", target}, {"form", form.className()}, {"fields", fields}};
 }
 
 CliAction List(CLI::App &command)
@@ -151,29 +177,42 @@ CliAction List(CLI::App &command)
                 classes.push_back(name.toStdString());
             return classes;
         }()));
-    command.add_flag("--markdown", *markdown, "a Markdown table (docs/params.md)");
-    return [formClass, markdown](CliContext &ctx) -> int {
+    CLI::Option *markdownFlag = command.add_flag("--markdown", *markdown, "a Markdown table (docs/params.md)");
+    auto json = std::make_shared<bool>(false);
+    command.add_flag("--json", *json, "the fields as JSON (docs/json.md)")->excludes(markdownFlag);
+    return [formClass, markdown, json](CliContext &ctx) -> int {
         const ModelRun run(ToolType, OemCo);
         const ListingStyle style = *markdown ? ListingStyle::Markdown : ListingStyle::Lines;
+        const auto print = [&](const ParamForm &form, bool withModel, const QJsonValue &target) {
+            if (*json)
+                PrintJson(ctx.out, FieldsJson(form, withModel, target));
+            else
+                ctx.out << ListFields(form, style, withModel);
+        };
         if (!formClass->empty()) {
             const std::unique_ptr<ParamForm> form =
                 CreateParamForm(QString::fromStdString(*formClass), FormContext::ForPrinter({}, {}));
             form->prepare();
-            ctx.out << ListFields(*form, style, false);
+            print(*form, false, QJsonValue::Null);
             return CliOk;
         }
+        if (ctx.options.port.isEmpty() && !ctx.options.printer)
+            return CliUsageFailure(ctx.err, ctx.command, QStringLiteral("needs --form CLASS, --printer N, or --port DESC with --model M"));
         const std::optional<PrinterRow> row = ChosenPrinter(ctx);
         if (!row)
             return CliUsageError;
+        ctx.port = row->descriptor;
+        ctx.printer = *row;
         PrinterForm printer = FormOf(ctx, *row, false);
         if (printer.status == CliOk)
-            ctx.out << ListFields(*printer.form, style, true);
+            print(*printer.form, true, JsonTarget(ctx));
         return printer.status;
     };
 }
 
-// The block as read, 16 bytes a line, each line headed by its first offset. The bytes of a
-// secret field (the Bluetooth PIN) show as "**", as the PIN is never printed.
+// The block as read, 16 bytes a line, each line headed by its first offset and marked as a
+// comment of a settings file. The bytes of a secret field (the Bluetooth PIN) show as "**",
+// as the PIN is never printed.
 QString BlockLines(const BlockForm &form)
 {
     std::vector<bool> secret(form.block().size(), false);
@@ -183,7 +222,7 @@ QString BlockLines(const BlockForm &form)
     QString lines;
     for (std::size_t at = 0; at < form.block().size(); ++at) {
         if (at % 16 == 0)
-            lines += QStringLiteral("%1:").arg(at, 3, 10, QLatin1Char('0'));
+            lines += QStringLiteral("; %1:").arg(at, 3, 10, QLatin1Char('0'));
         lines += QLatin1Char(' ') + (secret[at] ? QStringLiteral("**")
                                                 : QStringLiteral("%1").arg(form.block()[at], 2, 16, QLatin1Char('0')).toUpper());
         if (at % 16 == 15)
@@ -192,39 +231,89 @@ QString BlockLines(const BlockForm &form)
     return lines;
 }
 
-// A setting as show prints it: its value, a stored value the window cannot show with a note,
-// or that it was not read.
-QString ShownValue(const ParamForm &form, const FieldDesc &field, bool secrets)
+// What show prints of a setting that has no value to print (nothing when it has one): show's
+// lines are NAME=VALUE, which set and import take as they stand, so anything else is a comment.
+std::optional<QString> ShownComment(const ParamForm &form, const FieldDesc &field, bool secrets)
 {
     const FieldState &value = form.state(field.name);
     if (!value.known())
-        return QStringLiteral("(not read)");
+        return QStringLiteral("not read");
     if (field.secret && !secrets)
-        return QStringLiteral("(hidden)");
-    const QString reported = form.reportedValue(field.name);
-    return value.keepsStored() ? reported + QStringLiteral("  (as stored; the window cannot show this value)") : reported;
+        return QStringLiteral("hidden (--show-secrets prints it)");
+    return std::nullopt;
+}
+
+// One setting as a line of show: NAME=VALUE, and a comment line after a value kept as stored
+// (the window cannot show it; set and import take it back unchanged).
+QString ShownLines(const ParamForm &form, const FieldDesc &field, bool secrets)
+{
+    if (const std::optional<QString> comment = ShownComment(form, field, secrets))
+        return QStringLiteral("; %1: %2\n").arg(field.name, *comment);
+    QString lines = QStringLiteral("%1=%2\n").arg(field.name, form.reportedValue(field.name));
+    if (form.state(field.name).keepsStored())
+        lines += QStringLiteral("; %1: as stored; the window cannot show this value\n").arg(field.name);
+    return lines;
+}
+
+// `params show --json`: the settings by name, a value not read null, a hidden secret absent.
+QJsonObject SettingsJson(const CliContext &ctx, const ParamForm &form, bool secrets)
+{
+    QJsonObject settings;
+    QJsonArray notRead, keptAsStored;
+    for (const FieldDesc &field : form.fields()) {
+        if (!form.isSetting(field.name))
+            continue;
+        const FieldState &value = form.state(field.name);
+        if (!value.known()) {
+            settings.insert(field.name, QJsonValue::Null);
+            notRead.append(field.name);
+        } else if (!field.secret || secrets) {
+            settings.insert(field.name, form.reportedValue(field.name));
+            if (value.keepsStored())
+                keptAsStored.append(field.name);
+        }
+    }
+    return QJsonObject{{"target", JsonTarget(ctx)},  {"form", form.className()}, {"settings", settings},
+                       {"not_read", notRead},        {"kept_as_stored", keptAsStored}};
 }
 
 CliAction Show(CLI::App &command)
 {
     auto raw = std::make_shared<bool>(false);
     auto secrets = std::make_shared<bool>(false);
-    command.add_flag("--raw", *raw, "also the parameter block as read, 16 bytes a line (block forms)");
-    command.add_flag("--show-secrets", *secrets, "print PINs and passwords instead of (hidden)");
-    return [raw, secrets](CliContext &ctx) {
+    auto json = std::make_shared<bool>(false);
+    CLI::Option *rawFlag =
+        command.add_flag("--raw", *raw, "also the parameter block as read, 16 bytes a line (block forms)");
+    command.add_flag("--show-secrets", *secrets, "print PINs and passwords instead of hiding them");
+    command.add_flag("--json", *json, "the settings as JSON (docs/json.md)")->excludes(rawFlag);
+    return [raw, secrets, json](CliContext &ctx) {
         const ModelRun run(ToolType, OemCo);
         TakeLibraryFailures();
         PrinterForm printer = FormOf(ctx, ctx.printer, true);
-        if (printer.status != CliOk)
-            return Finish(printer.status);
+        if (printer.status != CliOk) {
+            const int status = Finish(printer.status);
+            if (*json) {
+                QJsonObject failed{{"target", JsonTarget(ctx)}};
+                AddJsonError(failed, ctx);
+                PrintJson(ctx.out, failed);
+            }
+            return status;
+        }
         const ParamForm &form = *printer.form;
-        for (const FieldDesc &field : form.fields())
-            if (form.isSetting(field.name))
-                ctx.out << field.name << " = " << ShownValue(form, field, *secrets) << Qt::endl;
-        if (const auto *block = dynamic_cast<const BlockForm *>(&form); *raw && block)
-            ctx.out << BlockLines(*block);
+        if (!*json) {
+            for (const FieldDesc &field : form.fields())
+                if (form.isSetting(field.name))
+                    ctx.out << ShownLines(form, field, *secrets);
+            if (const auto *block = dynamic_cast<const BlockForm *>(&form); *raw && block)
+                ctx.out << BlockLines(*block);
+        }
         const int status = Finish(CliOk);
         const int read = ReportNotRead(ctx, ctx.printer, form, QStringLiteral("shown as not read"));
+        if (*json) {
+            QJsonObject shown = SettingsJson(ctx, form, *secrets);
+            AddJsonError(shown, ctx);
+            PrintJson(ctx.out, shown);
+        }
         return status != CliOk ? status : read;
     };
 }
@@ -263,7 +352,7 @@ CliAction Export(CLI::App &command)
         if (printer.status != CliOk)
             return Finish(printer.status);
         if (const auto failure = ExportSettings(*printer.form, ArgText(*file), *secrets)) {
-            ctx.err << *failure << Qt::endl;
+            CliFailure(ctx, CliIoFailed, *failure);
             return Finish(CliIoFailed);
         }
         const int status = Finish(CliOk);
@@ -289,10 +378,33 @@ CliAction Import(CLI::App &command)
     };
 }
 
-const CliRegistration list{{{"params", "list"}, "the fields of the printer's parameter window", CliTarget::None, List}};
-const CliRegistration show{{{"params", "show"}, "read the printer as its parameter window does", CliTarget::Printer, Show}};
-const CliRegistration set{{{"params", "set"}, "change settings and write them as the set button does", CliTarget::Printers, Set}};
-const CliRegistration exportFile{{{"params", "export"}, "write the printer's settings to a file", CliTarget::Printer, Export}};
-const CliRegistration importFile{{{"params", "import"}, "write a settings file to one or more printers", CliTarget::Printers, Import}};
+const CliRegistration list{{{"params", "list"},
+                            "the fields of the printer's parameter window",
+                            CliTarget::None,
+                            List,
+                            {"trel --port NET,10.0.0.5 --model Oak300 params list",
+                             "trel params list --form T_frmParaSet_Oak --json"}}};
+const CliRegistration show{{{"params", "show"},
+                            "read the printer as its parameter window does: NAME=VALUE lines",
+                            CliTarget::Printer,
+                            Show,
+                            {"trel --printer 3 params show > site.ini",
+                             "trel --port NET,10.0.0.5 --model Oak300 params show --json"}}};
+const CliRegistration set{{{"params", "set"},
+                           "change settings and write them as the set button does",
+                           CliTarget::Printers,
+                           Set,
+                           {"trel --port NET,10.0.0.5 --model Oak300 params set density=12 speed=4",
+                            "trel --printer 0-9 params set density=12"}}};
+const CliRegistration exportFile{{{"params", "export"},
+                                  "write the printer's settings to a file",
+                                  CliTarget::Printer,
+                                  Export,
+                                  {"trel --printer 3 params export shop.ini"}}};
+const CliRegistration importFile{{{"params", "import"},
+                                  "write a settings file (of export, or show's lines) to one or more printers",
+                                  CliTarget::Printers,
+                                  Import,
+                                  {"trel --printer 0-9 params import shop.ini"}}};
 
 } // namespace

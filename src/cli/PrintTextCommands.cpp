@@ -1,6 +1,8 @@
 // trel print-text: the text-printing windows' job for the selected printer.
 #include "cli/CliCommand.h"
+#include "cli/CliReport.h"
 #include "cli/ModelCommands.h"
+#include "comm/PortPrinterLibrary.h"
 #include "comm/mdlPrinterLib.h"
 #include "core/mdlGlobal.h"
 #include "functions/FunctionDispatch.h"
@@ -61,26 +63,22 @@ int ReportResult(CliContext &ctx, const PrintTextResult &result)
     switch (result.kind) {
     case Kind::Printed:
         if (result.paperModeUnread)
-            ctx.err << "the paper mode could not be read; printed as receipt text" << Qt::endl;
+            CliWarning(ctx, QStringLiteral("the paper mode could not be read"), QStringLiteral("printed as receipt text"));
         return CliOk;
     case Kind::EmptyText:
-        ctx.err << LangText(QStringLiteral("_Err_ImportNull")) << Qt::endl;
-        return CliUsageError;
+        return CliUsageFailure(ctx.err, ctx.command, LangText(QStringLiteral("_Err_ImportNull")));
     case Kind::CreateFailed:
-        ctx.err << LangText(QStringLiteral("_Err_CreatePrinter")) << ':' << result.openStatus << Qt::endl;
-        return CliOpenFailed;
+        return CliFailure(ctx, CliOpenFailed, LangText(QStringLiteral("_Err_CreatePrinter")),
+                          PortStatusReason(result.openStatus));
     case Kind::OpenFailed:
-        ctx.err << "cannot open " << ctx.printer.descriptor << ": status " << result.openStatus << Qt::endl;
-        return CliOpenFailed;
+        return CliOpenFailure(ctx, result.openStatus);
     case Kind::WriteFailed:
-        ctx.err << LangText(QStringLiteral("_Err_WriteData")) << Qt::endl;
-        return CliIoFailed;
+        return CliFailureUnlessTold(ctx, CliIoFailed, LangText(QStringLiteral("_Err_WriteData")));
     case Kind::ReadFailed:
-        ctx.err << LangText(QStringLiteral("_Err_ReadData")) << Qt::endl;
-        return CliIoFailed;
+        return CliFailureUnlessTold(ctx, CliIoFailed, LangText(QStringLiteral("_Err_ReadData")));
     case Kind::NothingSent:
-        ctx.err << "print-text: the printer's mode prints no test text; nothing was sent" << Qt::endl;
-        return CliIoFailed;
+        return CliFailure(ctx, CliIoFailed, QStringLiteral("the printer's mode prints no test text"),
+                          QStringLiteral("nothing was sent"));
     }
     return CliIoFailed;
 }
@@ -105,11 +103,15 @@ CliAction PrintText(CLI::App &command)
         LoadSharedTexts();
         const SelectedModel model = BindPrinterRow(ctx.printer);
         QString reason;
+        TakeLibraryFailures();
         const std::optional<PrintTextWindowKind> window =
             args->window.empty() ? DispatchedWindow(model, ctx.printer, reason) : NamedWindow(args->window);
         if (!window) {
-            ctx.err << ctx.command << ": " << reason << Qt::endl;
-            return CliIoFailed;
+            // Asking a print-mode printer for its mode opens the port: a port that did not open
+            // is that, not a mode without a text window.
+            if (const int32_t open = TakeLibraryFailures().open; open != LibOk)
+                return CliOpenFailure(ctx, open);
+            return CliFailureUnlessTold(ctx, CliIoFailed, reason);
         }
         const LabelSizeLimits limits = LabelSizeLimitsFor(*window, model.basName);
         const auto size = [](const std::string &typed, int minimum, int maximum, int fallback) {
@@ -133,7 +135,11 @@ CliAction PrintText(CLI::App &command)
     };
 }
 
-const CliRegistration printText{
-    {{"print-text"}, "print lines of test text as the text window does", CliTarget::Printer, PrintText}};
+const CliRegistration printText{{{"print-text"},
+                                 "print lines of test text as the text window does",
+                                 CliTarget::Printer,
+                                 PrintText,
+                                 {"trel --port NET,10.0.0.5 --model Oak300 print-text \"Line one\" \"Line two\"",
+                                  "trel --printer 2 print-text --window receipt --code-page 65001 \"Grüße\""}}};
 
 } // namespace

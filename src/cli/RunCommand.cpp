@@ -1,5 +1,6 @@
 // trel run: a function of the main window that opens no window, run as its button runs it.
 #include "cli/CliCommand.h"
+#include "cli/CliReport.h"
 #include "cli/ModelCommands.h"
 #include "comm/DevPrt.h"
 #include "comm/PortPrinterLibrary.h"
@@ -22,18 +23,12 @@ std::vector<std::string> FunctionNames()
 // does), so the exit code comes from what failed in the printer library meanwhile.
 int ExitCodeOf(CliContext &ctx, bool ranToItsEnd, const LibraryFailures &failures)
 {
-    if (failures.open != LibOk) {
-        ctx.err << "cannot open " << ctx.printer.descriptor << ": status " << failures.open << Qt::endl;
-        return CliOpenFailed;
-    }
-    if (failures.write != LibOk) {
-        ctx.err << ctx.command << " failed: a write gave status " << failures.write << Qt::endl;
-        return CliIoFailed;
-    }
-    if (!ranToItsEnd) {
-        ctx.err << ctx.command << ": the function did not run to its end" << Qt::endl;
-        return CliIoFailed;
-    }
+    if (failures.open != LibOk)
+        return CliOpenFailure(ctx, failures.open);
+    if (failures.write != LibOk)
+        return CliFailureUnlessTold(ctx, CliIoFailed, QStringLiteral("a write failed"), PortStatusReason(failures.write));
+    if (!ranToItsEnd)
+        return CliFailureUnlessTold(ctx, CliIoFailed, QStringLiteral("the function did not run to its end"));
     return CliOk;
 }
 
@@ -52,8 +47,7 @@ CliAction Run(CLI::App &command)
         function.defName = model.defName;
         function.basName = model.basName;
         function.rebind = [&ctx] { BindPrinterRow(ctx.printer); };
-        // Informational: stdout carries only results.
-        function.showProtocol = [&ctx](const QString &text) { ctx.err << "protocol: " << text << Qt::endl; };
+        function.showProtocol = [&ctx](const QString &text) { CliNote(ctx, QStringLiteral("protocol: ") + text); };
         TakeLibraryFailures();
         const bool ran = RunMainFunction(*WindowlessFunctionByName(ArgText(*name)), function);
         DevPrt_Release();
@@ -64,6 +58,8 @@ CliAction Run(CLI::App &command)
 const CliRegistration run{{{"run"},
                            "run a function of the main window: print-config, auto-learn, factory-settings, ...",
                            CliTarget::Printer,
-                           Run}};
+                           Run,
+                           {"trel --port NET,10.0.0.5 --model Oak300 run print-config",
+                            "trel --printer 3 --yes run factory-settings"}}};
 
 } // namespace

@@ -7,14 +7,19 @@ constexpr uint8_t kProbe[] = {0x1B, 0x1B, 0x08};
 constexpr int kProbePauseMs = 100;
 } // namespace
 
-int ProbeProtocolByte()
+std::optional<int> ReadProtocolByte()
 {
     LastLibStatus = Tspl_WriteRequest(kProbe, sizeof kProbe);
     if (LastLibStatus != LibOk)
-        return 0;
+        return std::nullopt;
     Tspl_AwaitReply(kProbePauseMs, 1);
     uint8_t reply = 0;
     int32_t count = 0;
     LastLibStatus = Tspl_ReadData(&reply, 1, &count);
-    return LastLibStatus == LibOk && count == 1 ? reply : 0;
+    return LastLibStatus == LibOk && count == 1 ? std::optional<int>(reply) : std::nullopt;
+}
+
+int ProbeProtocolByte()
+{
+    return ReadProtocolByte().value_or(0);
 }

@@ -1,6 +1,10 @@
 #pragma once
 // Asking a printer which command language it speaks by the one-byte probe.
 
+#include <optional>
+
 // Writes 1B 1B 08 on the open TSPL port, waits up to 100 ms and reads at most one byte:
-// that byte is the protocol code; a failed write or read, or silence, gives 0.
+// that byte is the protocol code; nothing after a failed write or read, or silence.
+std::optional<int> ReadProtocolByte();
+// As ReadProtocolByte, with 0 (ESC) for no answer: the printers that stay silent speak ESC.
 int ProbeProtocolByte();

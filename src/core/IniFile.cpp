@@ -70,7 +70,8 @@ IniFile IniFile::parse(const QByteArray &bytes)
 
 template <typename Visit> std::optional<size_t> IniFile::scan(const QString &section, Visit visit) const
 {
-    bool inSection = false;
+    // The empty section name stands for the entries before the first section.
+    bool inSection = section.isEmpty();
     for (size_t index = 0; index < lines_.size(); ++index) {
         const Line &line = lines_[index];
         if (line.kind == Kind::Section)

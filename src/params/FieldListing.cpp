@@ -20,13 +20,6 @@ QString CharRuleText(CharRule rule)
     return QStringLiteral("text");
 }
 
-QString ShownText(const ParamForm &form, const FieldDesc &desc, bool withModel)
-{
-    if (withModel)
-        return form.state(desc.name).visible && form.transfers(desc.name) ? QStringLiteral("yes") : QStringLiteral("no");
-    return desc.shown || desc.transfers ? QStringLiteral("by model") : QStringLiteral("always");
-}
-
 QString MarkdownCell(QString text)
 {
     return text.replace(QLatin1Char('|'), QStringLiteral("\\|"));
@@ -40,6 +33,13 @@ QString ZoneText(const FieldLocation &at)
 }
 
 } // namespace
+
+QString ShownText(const ParamForm &form, const FieldDesc &desc, bool withModel)
+{
+    if (withModel)
+        return form.state(desc.name).visible && form.transfers(desc.name) ? QStringLiteral("yes") : QStringLiteral("no");
+    return desc.shown || desc.transfers ? QStringLiteral("by model") : QStringLiteral("always");
+}
 
 QString FieldValues(const ParamForm &form, const FieldDesc &desc)
 {

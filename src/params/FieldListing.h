@@ -10,6 +10,10 @@ QString FieldValues(const ParamForm &form, const FieldDesc &desc);
 // Where the value lives: "getval/setval density", "frame 0xCB zone 1", "block 34 (1 byte)".
 QString FieldLocationText(const FieldDesc &desc);
 
+// Whether the field is shown: "yes"/"no" for a real printer (withModel), else "by model" for
+// fields with model rules and "always" for the rest.
+QString ShownText(const ParamForm &form, const FieldDesc &desc, bool withModel);
+
 enum class ListingStyle { Lines, Markdown };
 // withModel: the form serves a real printer, so "shown" says yes or no; otherwise fields with
 // model rules are listed as "by model".

@@ -120,14 +120,16 @@ std::optional<QString> ImportSettings(ParamForm &form, const QString &path)
     const std::optional<IniFile> ini = IniFile::tryLoad(path);
     if (!ini)
         return QStringLiteral("%1: cannot be read").arg(path);
+    // A file of `trel params show` has its NAME=VALUE lines without sections; one of export
+    // names the form it was made for, which must be this printer's.
+    const QString section = ini->hasSection(ParamsSection) ? ParamsSection : QString();
     const QString madeFor = ini->value(SourceSection, QStringLiteral("form"));
-    if (madeFor != form.className())
-        return QStringLiteral("%1 was made for %2 (model %3), this printer uses %4; nothing was sent")
-            .arg(path, madeFor.isEmpty() ? QStringLiteral("no form") : madeFor,
-                 ini->value(SourceSection, QStringLiteral("model")), form.className());
-    const QStringList names = ini->keys(ParamsSection);
+    if (!madeFor.isEmpty() && madeFor != form.className())
+        return QStringLiteral("%1 was made for %2 (model %3), this printer uses %4")
+            .arg(path, madeFor, ini->value(SourceSection, QStringLiteral("model")), form.className());
+    const QStringList names = ini->keys(section);
     if (names.isEmpty())
-        return QStringLiteral("%1: no [params] entries").arg(path);
+        return QStringLiteral("%1 is not a settings file: it holds no NAME=VALUE lines").arg(path);
     for (const QString &name : names) {
         if (!form.desc(name))
             return QStringLiteral("%1: %2 is not a setting of %3").arg(path, name, form.className());
@@ -139,7 +141,7 @@ std::optional<QString> ImportSettings(ParamForm &form, const QString &path)
         // A field the window keeps disabled (an address while DHCP is on) keeps the printer's
         // own value, as the window offers no way to change it.
         if (names.contains(field.name) && form.state(field.name).enabled)
-            values.emplace_back(field.name, ini->value(ParamsSection, field.name));
+            values.emplace_back(field.name, ini->value(section, field.name));
     }
     if (auto refusal = form.setAllFromUser(values))
         return path + QStringLiteral(": ") + *refusal;

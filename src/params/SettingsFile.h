@@ -28,7 +28,8 @@ std::optional<QString> LoadControlSettings(ParamForm &form, const QString &path,
 // `trel params export`: every setting the form shows, and where it came from; PINs and
 // passwords only when includeSecrets is set.
 std::optional<QString> ExportSettings(const ParamForm &form, const QString &path, bool includeSecrets = false);
-// `trel params import`: the file's form and names are checked first, then each value as
+// `trel params import`: a file of export, or the NAME=VALUE lines of `trel params show` (no
+// sections). The file's form (when it names one) and names are checked first, then each value as
 // `trel params set` takes it (a field the window keeps disabled keeps the printer's value); a
 // file made for another form or with a bad entry gives the message (the caller then sends
 // nothing).
