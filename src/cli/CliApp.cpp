@@ -266,8 +266,10 @@ int RunWithMessages(const CliAction &action, CliContext &ctx)
     Messages::install(previous);
     // Every failure says why on err: a function that refused the printer gave its reason
     // only as a notice.
-    if (exitCode != CliOk && exitCode != CliUsageError && !ctx.failure)
-        CliFailure(ctx, exitCode, QStringLiteral("failed"), messages->lastNotice());
+    if (exitCode != CliOk && exitCode != CliUsageError && !ctx.failure) {
+        const QString notice = messages->lastNotice();
+        CliFailure(ctx, exitCode, notice.isEmpty() ? QStringLiteral("failed, and the printer function gave no reason") : notice);
+    }
     return exitCode;
 }
 

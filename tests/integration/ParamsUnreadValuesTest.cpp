@@ -146,7 +146,7 @@ TEST(ParamsUnreadValues, ASilentKeyIsNeitherWrittenNorShownAndTheCommandFails)
 
         const CliRun shown = RunTrel({"params", "show", "--port", Port(*printer), "--model", c.model});
         EXPECT_EQ(shown.exitCode, 1);
-        EXPECT_TRUE(Lines(shown.out).contains(QStringLiteral("%1 = (not read)").arg(c.field)))
+        EXPECT_TRUE(Lines(shown.out).contains(QStringLiteral("; %1: not read").arg(c.field)))
             << shown.out.toStdString();
         EXPECT_TRUE(shown.err.contains(QStringLiteral("not read: ")) && shown.err.contains(c.field))
             << shown.err.toStdString();
@@ -210,7 +210,8 @@ TEST(ParamsUnreadValues, AValueTheWindowCannotShowGoesBackAsStored)
     {
         const auto printer = Printer("Ibis"); // stores speed 4, beyond its list
         const CliRun shown = RunTrel({"params", "show", "--port", Port(*printer), "--model", "Ibis"});
-        EXPECT_TRUE(Lines(shown.out).filter(QRegularExpression("^speed = 4 .*as stored")).size() == 1)
+        EXPECT_TRUE(Lines(shown.out).contains("speed=4") &&
+                    Lines(shown.out).contains("; speed: as stored; the window cannot show this value"))
             << shown.out.toStdString();
         ASSERT_EQ(RunTrel({"params", "set", "density=5", "--port", Port(*printer), "--model", "Ibis"}).exitCode, 0);
         EXPECT_EQ(SetVals(ReceivedBy(*printer, 1 << 20))["speed"], "4");

@@ -30,7 +30,6 @@ TEST_F(TrelOverTcp, CommandsSendExactBytesAndPrintReplies)
         QString out;
     };
     const Case cases[] = {
-        {{"getval", "eth_ip"}, Kv("getval \"eth_ip\""), "\n"},  // unknown to the printer: no reply
         {{"getval", "ppl"}, Kv("getval \"ppl\""), "TSC\n"},
         {{"setval", "eth_dhcp", "ON"}, Kv("setval \"eth_dhcp\" \"on\""), ""},
         {{"setval", "bt_name", "MyPrinter", "--raw"}, Kv("setval \"bt_name\" \"MyPrinter\""), ""},
@@ -52,6 +51,11 @@ TEST_F(TrelOverTcp, CommandsSendExactBytesAndPrintReplies)
     }
     EXPECT_EQ(printer.value("eth_dhcp"), "on");
     EXPECT_EQ(printer.value("bt_name"), "MyPrinter");
+    // A key the printer does not know gets no reply: no value, and a failure.
+    const CliRun unknown = trel({"getval", "eth_ip"});
+    EXPECT_EQ(unknown.exitCode, 1);
+    EXPECT_EQ(unknown.out, "");
+    EXPECT_EQ(unknown.err, "trel getval: " + port + ": no value for eth_ip: the printer did not answer, or its answer was cut\n");
     EXPECT_EQ(printer.key(1, 0xCE), QByteArray("\x02", 1));
 }
 
@@ -99,6 +103,28 @@ TEST_F(TrelOverTcp, BlockWrittenIsReadBackIdentical)
     EXPECT_EQ(readBack.left(254), block.left(254));
     EXPECT_EQ(readBack, printer.block());
     EXPECT_EQ(printer.rejectedBlocks(), 0);
+
+    // What block read prints, and what it writes with -o, block write takes back as it stands.
+    const QString hexPath = dir.filePath("block.hex");
+    QFile hex(hexPath);
+    ASSERT_TRUE(hex.open(QIODevice::WriteOnly));
+    hex.write(run.outBytes);
+    hex.close();
+    printer.clearReceived();
+    ASSERT_EQ(trel({"block", "write", hexPath}).exitCode, 0);
+    EXPECT_EQ(printer.block(), readBack);
+    const QString binPath = dir.filePath("read.bin");
+    ASSERT_EQ(trel({"block", "read", "-o", binPath}).exitCode, 0);
+    QFile bin(binPath);
+    ASSERT_TRUE(bin.open(QIODevice::ReadOnly));
+    EXPECT_EQ(bin.readAll(), printer.block());
+    hex.open(QIODevice::WriteOnly);
+    hex.write(run.outBytes.left(run.outBytes.size() / 2));
+    hex.close();
+    const CliRun half = trel({"block", "write", hexPath});
+    EXPECT_EQ(half.exitCode, 64);
+    EXPECT_TRUE(half.err.contains("is not a block")) << half.err.toStdString();
+    EXPECT_EQ(printer.rejectedBlocks(), 0);
 }
 
 TEST_F(TrelOverTcp, FailuresGiveTheirExitCodes)
@@ -115,12 +141,14 @@ TEST_F(TrelOverTcp, FailuresGiveTheirExitCodes)
 
     run = RunTrel({"--port", "NET,127.0.0.1:1", "getval", "ppl"});
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_EQ(run.err, "cannot open NET,127.0.0.1:1: status -102\n");
+    EXPECT_EQ(run.err, "trel getval: NET,127.0.0.1:1: cannot open the port: connection refused\n");
 
-    for (const QString bad : {"NET,", "NET,999.1.1.1", "COM3,BAUDRATE_abc", "FOO1"}) {
+    // A descriptor of no port form is a usage error: nothing is opened.
+    for (const QString bad : {"NET,", "NET,999.1.1.1", "COM3,BAUDRATE_abc", "FOO1", "FOO,1"}) {
         run = RunTrel({"--port", bad, "getval", "ppl"});
-        EXPECT_EQ(run.exitCode, 2) << bad.toStdString();
-        EXPECT_TRUE(run.err.startsWith("cannot open " + bad + ": status -101")) << run.err.toStdString();
+        EXPECT_EQ(run.exitCode, 64) << bad.toStdString();
+        EXPECT_TRUE(run.err.startsWith("trel getval: --port: not a port descriptor: '" + bad + "'"))
+            << run.err.toStdString();
     }
     for (const QStringList &usage : {QStringList{"getval", "ppl"}, QStringList{"--port", port, "frobnicate"},
                                      QStringList{"--port", port, "getkey", "0x10000", "2"},

@@ -42,9 +42,9 @@ TEST(TrelParams, ShowReadsAsTheWindowDoes)
     const CliRun run = RunTrel({"params", "show", "--port", Port(*printer), "--model", "Oak100"});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QStringList lines = Lines(run.out);
-    EXPECT_TRUE(lines.contains("density = 8"));
-    EXPECT_TRUE(lines.contains("command_set = TSPL"));
-    EXPECT_TRUE(lines.contains("ip = 192.168.1.20"));
+    EXPECT_TRUE(lines.contains("density=8"));
+    EXPECT_TRUE(lines.contains("command_set=TSPL"));
+    EXPECT_TRUE(lines.contains("ip=192.168.1.20"));
     EXPECT_FALSE(lines.filter("bt_").size()); // Oak100 has no Bluetooth
     EXPECT_EQ(ReceivedBy(*printer, int(Oak100Read().size())), Oak100Read());
 }
@@ -72,7 +72,7 @@ TEST(TrelParams, SetOnABlockFormSendsOneBlockWriteChangedOnlyWhereTheValueLives)
     const QByteArray stored = printer->block();
     const CliRun shown = RunTrel({"params", "show", "--port", Port(*printer), "--model", "Cedar"});
     ASSERT_EQ(shown.exitCode, 0) << shown.err.toStdString();
-    for (const char *line : {"density = 8", "speed = 3", "code_page = WPC1252", "anti_stick_time = 30"})
+    for (const char *line : {"density=8", "speed=3", "code_page=WPC1252", "anti_stick_time=30"})
         EXPECT_TRUE(Lines(shown.out).contains(line)) << line << "\n" << shown.out.toStdString();
 
     const CliRun run = RunTrel({"params", "set", "density=11", "--port", Port(*printer), "--model", "Cedar"});
@@ -91,9 +91,10 @@ TEST(TrelParams, ThePinIsNeverPrintedExportedOrEchoed)
     const auto printer = Printer("Beech");
     const CliRun shown = RunTrel({"params", "show", "--port", Port(*printer), "--model", "Beech"});
     ASSERT_EQ(shown.exitCode, 0) << shown.err.toStdString();
-    EXPECT_TRUE(Lines(shown.out).filter(QRegularExpression("^bt_name = BEECH-A1B2 .*as stored")).size() == 1)
+    EXPECT_TRUE(Lines(shown.out).contains("bt_name=BEECH-A1B2") &&
+                Lines(shown.out).contains("; bt_name: as stored; the window cannot show this value"))
         << shown.out.toStdString();
-    EXPECT_TRUE(Lines(shown.out).contains("bt_pin = (hidden)")) << shown.out.toStdString();
+    EXPECT_TRUE(Lines(shown.out).contains("; bt_pin: hidden (--show-secrets prints it)")) << shown.out.toStdString();
     QTemporaryDir dir;
     const QString path = dir.filePath("beech.ini");
     ASSERT_EQ(RunTrel({"params", "export", path, "--port", Port(*printer), "--model", "Beech"}).exitCode, 0);
@@ -131,7 +132,7 @@ TEST(TrelParams, TheUsbIdentityIsCheckedOnTheUsbPortOnly)
         const auto printer = Printer(model);
         const CliRun run = RunTrel({"params", "show", "--port", Port(*printer), "--model", model});
         EXPECT_EQ(run.exitCode, 0) << model << '\n' << run.err.toStdString();
-        EXPECT_EQ(Lines(run.out).filter(QRegularExpression("^density = \\d+$")).size(), 1) << model;
+        EXPECT_EQ(Lines(run.out).filter(QRegularExpression("^density=\\d+$")).size(), 1) << model;
     }
 
     const auto holly = std::make_unique<sim::SimPrinter>(
@@ -156,14 +157,14 @@ TEST(TrelParams, TheUsbIdentityIsCheckedOnTheUsbPortOnly)
     attach("b110\n"); // a Birch's board
     const CliRun refused = RunTrel(show, env);
     EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_EQ(refused.err, "The USB printer attached does not match the selected model.\n");
+    EXPECT_EQ(refused.err, "trel params show: USB: The USB printer attached does not match the selected model.\n");
     EXPECT_EQ(refused.out, "");
     EXPECT_EQ(holly->received(), QByteArray());
 
     attach("c310\n"); // Holly's own board
     const CliRun shown = RunTrel(show, env);
     EXPECT_EQ(shown.exitCode, 0) << shown.err.toStdString();
-    EXPECT_EQ(Lines(shown.out).filter(QRegularExpression("^density = \\d+$")).size(), 1) << shown.out.toStdString();
+    EXPECT_EQ(Lines(shown.out).filter(QRegularExpression("^density=\\d+$")).size(), 1) << shown.out.toStdString();
 }
 
 class TrelParamsFleet : public testing::Test {
@@ -197,9 +198,9 @@ TEST_F(TrelParamsFleet, OneFileImportedIntoSeveralPrintersWithASummaryPerPrinter
     EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
     const QStringList lines = Lines(run.out);
     ASSERT_EQ(lines.size(), 3) << run.out.toStdString();
-    EXPECT_TRUE(lines[0].startsWith("printer 0 (Oak100") && lines[0].endsWith(": OK"));
+    EXPECT_TRUE(lines[0].startsWith("printer 0 (Oak100") && lines[0].endsWith(": saved"));
     EXPECT_TRUE(lines[1].startsWith("printer 1 (Oak100") && lines[1].contains("failed"));
-    EXPECT_TRUE(lines[2].startsWith("printer 2 (Oak100") && lines[2].endsWith(": OK"));
+    EXPECT_TRUE(lines[2].startsWith("printer 2 (Oak100") && lines[2].endsWith(": saved"));
     for (const auto *printer : {first.get(), second.get()}) {
         ReceivedBy(*printer, 1 << 20);
         EXPECT_EQ(printer->value(QStringLiteral("density")), "11");
@@ -226,12 +227,12 @@ TEST(TrelParams, ShowRawPrintsTheBlockAsReadWithThePinMasked)
     const CliRun shown = RunTrel({"params", "show", "--raw", "--port", Port(*printer), "--model", "Cedar"});
     ASSERT_EQ(shown.exitCode, 0) << shown.err.toStdString();
     const QStringList lines = Lines(shown.out);
-    EXPECT_TRUE(lines.contains("000: " + stored.first(16).toHex(' ').toUpper())) << shown.out.toStdString();
+    EXPECT_TRUE(lines.contains("; 000: " + stored.first(16).toHex(' ').toUpper())) << shown.out.toStdString();
     // Bytes 16..31: the name's tail, the PIN (25..28) masked, pairing.
-    const QString pinLine = QStringLiteral("016: ") + stored.mid(16, 9).toHex(' ').toUpper() + " ** ** ** ** " +
+    const QString pinLine = QStringLiteral("; 016: ") + stored.mid(16, 9).toHex(' ').toUpper() + " ** ** ** ** " +
                             stored.mid(29, 3).toHex(' ').toUpper();
     EXPECT_TRUE(lines.contains(pinLine)) << pinLine.toStdString() << "\n" << shown.out.toStdString();
-    EXPECT_EQ(lines.filter(QRegularExpression("^\\d{3}:( [0-9A-F*]{2}){16}$")).size(), 16);
+    EXPECT_EQ(lines.filter(QRegularExpression("^; \\d{3}:( [0-9A-F*]{2}){16}$")).size(), 16);
 }
 
 TEST(TrelParams, KeyFramePrintersAreShownAndSetAsTheirWindowDoes)
@@ -240,8 +241,8 @@ TEST(TrelParams, KeyFramePrintersAreShownAndSetAsTheirWindowDoes)
     const CliRun shown = RunTrel({"params", "show", "--port", Port(*printer), "--model", "Alder-E"});
     ASSERT_EQ(shown.exitCode, 0) << shown.err.toStdString();
     const QStringList lines = Lines(shown.out);
-    for (const char *line : {"density = 8", "dhcp = OFF", "ip = 192.168.1.10", "print_stop = -2", "command_set = TSPL",
-                             "code_page = 16 : Multilingual : CP_850"})
+    for (const char *line : {"density=8", "dhcp=OFF", "ip=192.168.1.10", "print_stop=-2", "command_set=TSPL",
+                             "code_page=16 : Multilingual : CP_850"})
         EXPECT_TRUE(lines.contains(line)) << line << "\n" << shown.out.toStdString();
 
     const auto target = Printer("Alder-E");
@@ -269,11 +270,11 @@ TEST(TrelParams, WifiScanListsTheNetworksAndPasswordsStayHiddenUnlessAsked)
 
     const CliRun hidden = RunTrel({"params", "show", "--port", Port(*printer), "--model", "Alder-W"});
     ASSERT_EQ(hidden.exitCode, 0) << hidden.err.toStdString();
-    EXPECT_TRUE(Lines(hidden.out).contains("wifi_password = (hidden)")) << hidden.out.toStdString();
-    EXPECT_TRUE(Lines(hidden.out).contains("wifi_ssid = Office"));
+    EXPECT_TRUE(Lines(hidden.out).contains("; wifi_password: hidden (--show-secrets prints it)")) << hidden.out.toStdString();
+    EXPECT_TRUE(Lines(hidden.out).contains("wifi_ssid=Office"));
     EXPECT_FALSE(hidden.out.contains("sta-secret"));
     const CliRun shown = RunTrel({"params", "show", "--show-secrets", "--port", Port(*printer), "--model", "Alder-W"});
-    EXPECT_TRUE(Lines(shown.out).contains("wifi_password = sta-secret")) << shown.out.toStdString();
+    EXPECT_TRUE(Lines(shown.out).contains("wifi_password=sta-secret")) << shown.out.toStdString();
 
     const auto plain = Printer("Alder");
     EXPECT_EQ(RunTrel({"wifi", "scan", "--port", Port(*plain), "--model", "Alder"}).exitCode, 64);

@@ -59,7 +59,8 @@ TEST_F(TrelText, FailuresPrintTheMessageTextInTheChosenLanguage)
     for (const auto &c : cases) {
         const CliRun run = trel(c.lang + QList<QByteArray>{"block", "read"});
         EXPECT_EQ(run.exitCode, 1);
-        EXPECT_EQ(run.err, "block read: " + c.text + '\n') << c.lang.join(' ').toStdString();
+        EXPECT_EQ(run.err, "trel block read: " + QString::fromLatin1(port) + ": reading the block failed: " + c.text + '\n')
+            << c.lang.join(' ').toStdString();
         EXPECT_EQ(run.out, "");
     }
     EXPECT_EQ(trel({"--lang", "xx_frob", "probe"}).exitCode, 64);
