@@ -5,6 +5,7 @@
 #include "comm/PortDescriptor.h"
 #include "comm/mdlPrinterLib.h"
 #include "core/mdlGlobal.h"
+#include <QFile>
 
 namespace {
 
@@ -54,11 +55,28 @@ bool CheckKnownModel(CliContext &ctx, const QString &model)
     return false;
 }
 
+std::optional<QStringList> PrinterListLines(CliContext &ctx)
+{
+    const QString &named = ctx.options.printerList;
+    if (named.isEmpty())
+        return ReadTextLines(PrinterListPath());
+    QFile file(named);
+    if (!file.open(QIODevice::ReadOnly)) {
+        CliUsageFailure(ctx.err, ctx.command,
+                        QStringLiteral("--printer-list: cannot read %1: %2").arg(named, file.errorString()));
+        return std::nullopt;
+    }
+    return ReadTextLines(named);
+}
+
 std::optional<PrinterRow> ChosenPrinterRow(CliContext &ctx, int index)
 {
     const CliOptions &o = ctx.options;
     const QString path = o.printerList.isEmpty() ? PrinterListPath() : o.printerList;
-    const QStringList lines = ReadTextLines(path);
+    const std::optional<QStringList> read = PrinterListLines(ctx);
+    if (!read)
+        return std::nullopt;
+    const QStringList &lines = *read;
     if (index >= lines.size()) {
         CliUsageFailure(ctx.err, ctx.command,
                         QStringLiteral("no printer row %1 in %2 (%3 rows)").arg(index).arg(path).arg(lines.size()));
