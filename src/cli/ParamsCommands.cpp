@@ -3,6 +3,7 @@
 // (src/params), so both send the same bytes.
 #include "cli/CliCommand.h"
 #include "cli/CliJson.h"
+#include "cli/CliParamForm.h"
 #include "cli/CliPort.h"
 #include "cli/CliReport.h"
 #include "cli/ModelCommands.h"
@@ -22,84 +23,6 @@ namespace {
 
 const CliSubject subject{QStringLiteral("params"),
                          QStringLiteral("a printer's parameter window: list, show, set, export, import")};
-
-using Edit = std::pair<QString, QString>; // NAME, VALUE
-
-// The printer bound, its port opened and its command language found as the parameter
-// button does, and the form of the window the dispatch chooses; nullptr with a message
-// when the port did not open or the window has no described form.
-struct PrinterForm {
-    std::unique_ptr<ParamForm> form;
-    int status = CliOk;
-};
-
-PrinterForm FormOf(CliContext &ctx, const PrinterRow &row, bool readIt)
-{
-    const SelectedModel model = BindPrinterRow(row);
-    SelectedModelContext function;
-    function.defName = model.defName;
-    function.basName = model.basName;
-    function.showProtocol = [&ctx](const QString &text) { CliNote(ctx, QStringLiteral("protocol: ") + text); };
-    const QString windowClass = ChooseParameterWindow(model.defName, model.basName, DispatchLookups::Defaults()).windowClass;
-    PrinterForm result;
-    result.form = CreateParamForm(windowClass, FormContext::ForPrinter(model.defName, model.basName));
-    if (!result.form) {
-        result.status = CliFailureAbout(ctx, row.descriptor, CliIoFailed,
-                                        QStringLiteral("%1 uses %2, which trel does not describe yet")
-                                            .arg(model.defName, windowClass));
-        return result;
-    }
-    if (!readIt) {
-        result.form->prepare();
-        return result;
-    }
-    if (!RunFunctionPrologue(function)) {
-        // An open failure is told by Finish; otherwise the prologue refused the printer (its
-        // USB identity) and said why.
-        result.status = CliIoFailed;
-        return result;
-    }
-    result.form->open();
-    // A port that did not open is told by Finish (exit 2); a read that failed after it opened
-    // is a failed read (exit 1).
-    if (!result.form->read())
-        result.status = CliIoFailed;
-    return result;
-}
-
-// Ends the exchange as the parameter button's caller does, and turns what failed in the
-// printer library meanwhile into the exit code.
-int Finish(int status)
-{
-    Tspl_PortClose();
-    const LibraryFailures failures = TakeLibraryFailures();
-    if (failures.open != LibOk)
-        return CliOpenFailed;
-    if (status != CliOk)
-        return status;
-    return failures.write != LibOk ? CliIoFailed : CliOk;
-}
-
-// The edits applied as `set` takes them; the first refusal, or the form's own (a PIN of the
-// wrong length), as a usage error before anything is written.
-std::optional<QString> ApplyEdits(ParamForm &form, const std::vector<Edit> &edits)
-{
-    if (auto refusal = form.setAllFromUser(edits))
-        return refusal;
-    if (const QString refusal = form.refusalText(); !refusal.isEmpty())
-        return refusal;
-    return std::nullopt;
-}
-
-// A read that left settings unknown is a failure: they are named, and the caller exits 1.
-int ReportNotRead(CliContext &ctx, const PrinterRow &row, const ParamForm &form, const QString &consequence)
-{
-    const QStringList names = form.notReadFields();
-    if (names.isEmpty())
-        return CliOk;
-    return CliFailureAbout(ctx, row.descriptor, CliIoFailed, QStringLiteral("not read"),
-                           QStringLiteral("%1 (%2)").arg(names.join(QStringLiteral(", ")), consequence));
-}
 
 // One printer of set or import: read, change, write. A value that was not read is never
 // written; a printer whose form refuses to write after its read (none of the reads answered,

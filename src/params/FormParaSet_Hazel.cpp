@@ -172,7 +172,7 @@ int HazelForm::writeStop()
 {
     bool ok = false;
     const int value = state(StopField).text.trimmed().toInt(&ok);
-    if (!ok || !state(StopField).known())
+    if (!ok || !sends(StopField))
         return 0;
     if (signedStop())
         return SetKeySignedWord(1, KeyPrintToStopDistance, static_cast<int16_t>(value));

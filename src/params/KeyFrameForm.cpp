@@ -132,7 +132,7 @@ std::optional<int> KeyFrameForm::frameNumber(const FieldDesc &field) const
 int KeyFrameForm::writeFrameField(const QString &name)
 {
     const FieldDesc *field = desc(name);
-    if (!field || !transfers(name) || !state(name).known())
+    if (!field || !transfers(name) || !sends(name))
         return 0;
     const uint8_t zone = zoneOf(field->at.zone);
     const auto id = static_cast<uint16_t>(frameIdOf(*field));

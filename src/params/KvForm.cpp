@@ -172,7 +172,7 @@ std::optional<QString> KvForm::toWrite(const FieldDesc &field) const
 void KvForm::writeField(const QString &name)
 {
     const FieldDesc *field = desc(name);
-    if (!field || !transfers(name))
+    if (!field || !transfers(name) || !sends(name))
         return;
     const std::optional<QString> value = toWrite(*field);
     if (!value)

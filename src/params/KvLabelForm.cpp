@@ -138,6 +138,8 @@ void KvLabelForm::writeAddresses()
 void KvLabelForm::writeCommandSet()
 {
     const FieldState &commandSet = state(CommandSetField);
+    if (!sends(CommandSetField))
+        return;
     if (commandSet.keepsStored())
         KvSetValRaw(KvKey::Ppl, commandSet.stored.toLatin1());
     if (!commandSet.known() || commandSet.keepsStored())
@@ -200,7 +202,7 @@ void KvLabelForm::readRelease()
 void KvLabelForm::writeRelease()
 {
     const FieldState &release = state(ReleaseField);
-    if (!releaseOffered() || !release.known())
+    if (!releaseOffered() || !sends(ReleaseField))
         return;
     const auto name = release.keepsStored() ? std::optional(release.stored)
                                             : FindNameByValue(release.choice.text(), releaseList_);

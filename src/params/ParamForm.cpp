@@ -387,3 +387,18 @@ std::optional<QString> ParamForm::setPartsFromUser(const FieldDesc &field, Field
     current.parts = parts;
     return std::nullopt;
 }
+
+QStringList ParamForm::changedFields() const
+{
+    QStringList names;
+    for (const FieldDesc &field : fields_)
+        if (state(field.name).source == ValueSource::User)
+            names << field.name;
+    return names;
+}
+
+bool ParamForm::sends(const QString &name) const
+{
+    const FieldState &value = state(name);
+    return value.known() && (!writeOnlyChanged_ || value.source == ValueSource::User);
+}

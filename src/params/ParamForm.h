@@ -129,9 +129,19 @@ public:
     // every value holds, also where a rule of another value would have reset it.
     std::optional<QString> setAllFromUser(const std::vector<std::pair<QString, QString>> &values);
 
+    // Whether write() sends only the values the user gave (and those a rule changed with them),
+    // leaving every other setting as the printer keeps it: `trel params apply`. The window
+    // writes every value it read, as its set button always did.
+    void setWriteOnlyChanged(bool only) { writeOnlyChanged_ = only; }
+    // The fields whose value the user changed from what the printer reported.
+    QStringList changedFields() const;
+
     void setObserver(FormObserver observer) { observer_ = std::move(observer); }
 
 protected:
+    // Whether write() sends this field's value: it is known, and changed when only changes
+    // are written.
+    bool sends(const QString &name) const;
     // Reads made when the window is created, before it shows.
     virtual void createRead() {}
     // The form's reads in the printer's order; they may run twice, so they only read and
@@ -171,6 +181,7 @@ private:
     FormObserver observer_;
     std::vector<std::pair<Notice, QString>> notices_;
     bool readErrorShown_ = false;
+    bool writeOnlyChanged_ = false;
 };
 
 // The separator a field's parts are shown with ("." for addresses, ":" for MAC addresses).
