@@ -4,8 +4,6 @@
 #include "cli/CliCommand.h"
 #include "cli/CliPort.h"
 #include "cli/CliReport.h"
-#include "comm/PortDescriptor.h"
-#include "comm/PrinterLibrary.h"
 #include "comm/ReadingSequence.h"
 #include "core/BuildSettings.h"
 #include "core/Messages.h"
@@ -51,15 +49,6 @@ std::optional<std::pair<int, int>> PrinterRows(const QString &text)
     if (!first || !last || *first < 0 || *last < *first || *last > kLastRow)
         return std::nullopt;
     return std::pair{int(*first), int(*last)};
-}
-
-// Whether a descriptor has one of the port forms. A USB port with no device attached is well
-// formed: that it is missing is the open's failure, not a usage error.
-bool WellFormedDescriptor(const QString &descriptor)
-{
-    PortTarget target;
-    const int32_t status = ParsePortDescriptor(descriptor, &target);
-    return status == LibOk || (status == LibNoDevice && descriptor.trimmed().toUpper() == QLatin1String("USB"));
 }
 
 void AddSharedOptions(CLI::App &app, CliOptions &options)

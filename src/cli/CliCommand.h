@@ -47,7 +47,8 @@
 #include <functional>
 #include <optional>
 
-enum CliExit { CliOk = 0, CliIoFailed = 1, CliOpenFailed = 2, CliUsageError = 64 };
+// CliDiffers: `params diff` found differences (a result, not a failure).
+enum CliExit { CliOk = 0, CliIoFailed = 1, CliOpenFailed = 2, CliDiffers = 3, CliUsageError = 64 };
 
 // What a command needs of the printer; checked and resolved before its action runs.
 enum class CliTarget {

@@ -37,3 +37,8 @@ void PrintJson(QTextStream &out, const QJsonValue &value)
     out << QString::fromUtf8(document.toJson(QJsonDocument::Indented));
     out.flush();
 }
+
+void PrintJsonLine(QTextStream &out, const QJsonObject &object)
+{
+    out << QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)) << Qt::endl;
+}

@@ -19,3 +19,5 @@ void AddJsonError(QJsonObject &object, const CliContext &ctx);
 QJsonValue JsonText(const QString &text);
 // The document, indented, on out.
 void PrintJson(QTextStream &out, const QJsonValue &value);
+// One object as one line (JSON Lines: a record per printer that a script reads as it comes).
+void PrintJsonLine(QTextStream &out, const QJsonObject &object);

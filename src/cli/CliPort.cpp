@@ -3,6 +3,7 @@
 #include "caps/EditionFiles.h"
 #include "caps/ModelCatalogue.h"
 #include "comm/PortDescriptor.h"
+#include "comm/PrinterLibrary.h"
 #include "comm/mdlPrinterLib.h"
 #include "core/mdlGlobal.h"
 #include <QFile>
@@ -31,6 +32,13 @@ QString PortWordOf(const QString &descriptor)
         break;
     }
     return QStringLiteral("USB");
+}
+
+bool WellFormedDescriptor(const QString &descriptor)
+{
+    PortTarget target;
+    const int32_t status = ParsePortDescriptor(descriptor, &target);
+    return status == LibOk || (status == LibNoDevice && descriptor.trimmed().toUpper() == QLatin1String("USB"));
 }
 
 std::optional<PrinterRow> ChosenPrinter(CliContext &ctx)

@@ -8,6 +8,9 @@
 // The port-type word of a descriptor: "NET", "COM", "LPT" or "USB" (also for one that does
 // not parse, which the port layer then rejects when it opens).
 QString PortWordOf(const QString &descriptor);
+// Whether a descriptor has one of the port forms. A USB port with no device attached is well
+// formed: that it is missing is the open's failure, not a usage error.
+bool WellFormedDescriptor(const QString &descriptor);
 
 // The printer of --printer N (its row of --printer-list or the utility's list), or of --port
 // with --model (which may be empty). nullopt with a usage error on err when there is no such

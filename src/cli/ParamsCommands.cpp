@@ -22,7 +22,7 @@
 namespace {
 
 const CliSubject subject{QStringLiteral("params"),
-                         QStringLiteral("a printer's parameter window: list, show, set, export, import")};
+                         QStringLiteral("a printer's parameter window: list, show, set, export, import, diff, apply")};
 
 // One printer of set or import: read, change, write. A value that was not read is never
 // written; a printer whose form refuses to write after its read (none of the reads answered,

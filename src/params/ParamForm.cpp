@@ -353,7 +353,13 @@ std::optional<QString> ParamForm::setChoiceFromUser(const FieldDesc &field, Fiel
             return std::nullopt;
         }
     }
-    return Refused(field.name, QStringLiteral("\"%1\" is not one of: %2").arg(value, items.join(QStringLiteral(" | "))));
+    // A long list (code pages, 256 speeds) is named by its first items: the message stays a line.
+    constexpr int kItemsNamed = 8;
+    const QString named = items.size() <= kItemsNamed
+                              ? items.join(QStringLiteral(" | "))
+                              : QStringList(items.mid(0, kItemsNamed)).join(QStringLiteral(" | ")) +
+                                    QStringLiteral(" | ... (%1 items: 'trel params list' names them all)").arg(items.size());
+    return Refused(field.name, QStringLiteral("\"%1\" is not one of: %2").arg(value, named));
 }
 
 std::optional<QString> ParamForm::setTextFromUser(const FieldDesc &field, FieldState &current, const QString &value)

@@ -2,6 +2,7 @@
 #include "core/IniFile.h"
 #include "lang/LangText.h"
 #include <QFileInfo>
+#include <algorithm>
 
 namespace {
 
@@ -113,36 +114,79 @@ std::optional<QString> ExportSettings(const ParamForm &form, const QString &path
     return std::nullopt;
 }
 
-std::optional<QString> ImportSettings(ParamForm &form, const QString &path)
+QString SettingsFileContent::value(const QString &name) const
 {
-    if (!QFileInfo::exists(path))
-        return QStringLiteral("%1: no such file").arg(path);
+    for (const auto &[key, value] : values)
+        if (key == name)
+            return value;
+    return {};
+}
+
+bool SettingsFileContent::has(const QString &name) const
+{
+    return std::any_of(values.begin(), values.end(), [&name](const auto &entry) { return entry.first == name; });
+}
+
+std::optional<SettingsFileContent> ReadSettingsFile(const QString &path, QString *reason)
+{
+    if (!QFileInfo::exists(path)) {
+        *reason = QStringLiteral("%1: no such file").arg(path);
+        return std::nullopt;
+    }
     const std::optional<IniFile> ini = IniFile::tryLoad(path);
-    if (!ini)
-        return QStringLiteral("%1: cannot be read").arg(path);
-    // A file of `trel params show` has its NAME=VALUE lines without sections; one of export
-    // names the form it was made for, which must be this printer's.
+    if (!ini) {
+        *reason = QStringLiteral("%1: cannot be read").arg(path);
+        return std::nullopt;
+    }
     const QString section = ini->hasSection(ParamsSection) ? ParamsSection : QString();
-    const QString madeFor = ini->value(SourceSection, QStringLiteral("form"));
-    if (!madeFor.isEmpty() && madeFor != form.className())
+    SettingsFileContent content;
+    content.form = ini->value(SourceSection, QStringLiteral("form"));
+    content.model = ini->value(SourceSection, QStringLiteral("model"));
+    for (const QString &name : ini->keys(section)) {
+        if (content.has(name)) {
+            *reason = QStringLiteral("%1: %2 is given twice").arg(path, name);
+            return std::nullopt;
+        }
+        content.values.emplace_back(name, ini->value(section, name));
+    }
+    if (content.values.empty()) {
+        *reason = QStringLiteral("%1 is not a settings file: it holds no NAME=VALUE lines").arg(path);
+        return std::nullopt;
+    }
+    return content;
+}
+
+std::optional<QString> SettingsForForm(const SettingsFileContent &file, const QString &path, const ParamForm &form,
+                                       std::vector<std::pair<QString, QString>> *values)
+{
+    if (!file.form.isEmpty() && file.form != form.className())
         return QStringLiteral("%1 was made for %2 (model %3), this printer uses %4")
-            .arg(path, madeFor, ini->value(SourceSection, QStringLiteral("model")), form.className());
-    const QStringList names = ini->keys(section);
-    if (names.isEmpty())
-        return QStringLiteral("%1 is not a settings file: it holds no NAME=VALUE lines").arg(path);
-    for (const QString &name : names) {
+            .arg(path, file.form, file.model, form.className());
+    for (const auto &[name, value] : file.values) {
         if (!form.desc(name))
             return QStringLiteral("%1: %2 is not a setting of %3").arg(path, name, form.className());
     }
-    // In the form's own order, so a rule that refills lists (the command set) runs before the
-    // values it would reset; a value a later rule moved is given again.
+    for (const FieldDesc &field : form.fields())
+        if (file.has(field.name))
+            values->emplace_back(field.name, file.value(field.name));
+    return std::nullopt;
+}
+
+std::optional<QString> ImportSettings(ParamForm &form, const QString &path)
+{
+    QString reason;
+    const std::optional<SettingsFileContent> file = ReadSettingsFile(path, &reason);
+    if (!file)
+        return reason;
+    std::vector<std::pair<QString, QString>> given;
+    if (auto refusal = SettingsForForm(*file, path, form, &given))
+        return refusal;
+    // A field the window keeps disabled (an address while DHCP is on) keeps the printer's own
+    // value, as the window offers no way to change it.
     std::vector<std::pair<QString, QString>> values;
-    for (const FieldDesc &field : form.fields()) {
-        // A field the window keeps disabled (an address while DHCP is on) keeps the printer's
-        // own value, as the window offers no way to change it.
-        if (names.contains(field.name) && form.state(field.name).enabled)
-            values.emplace_back(field.name, ini->value(section, field.name));
-    }
+    for (const auto &entry : given)
+        if (form.state(entry.first).enabled)
+            values.push_back(entry);
     if (auto refusal = form.setAllFromUser(values))
         return path + QStringLiteral(": ") + *refusal;
     return std::nullopt;

@@ -28,6 +28,24 @@ std::optional<QString> LoadControlSettings(ParamForm &form, const QString &path,
 // `trel params export`: every setting the form shows, and where it came from; PINs and
 // passwords only when includeSecrets is set.
 std::optional<QString> ExportSettings(const ParamForm &form, const QString &path, bool includeSecrets = false);
+// A settings file as written: the form and model it names (empty when it names none) and its
+// NAME=VALUE entries in file order. A file of export keeps them in [params]; the lines of
+// `trel params show` have no section. nullopt with the reason when the file cannot be read,
+// holds no entries, or gives a name twice (which of the two would hold is a guess).
+struct SettingsFileContent {
+    QString form;
+    QString model;
+    std::vector<std::pair<QString, QString>> values;
+    QString value(const QString &name) const;
+    bool has(const QString &name) const;
+};
+std::optional<SettingsFileContent> ReadSettingsFile(const QString &path, QString *reason);
+// The file's entries checked against a form, in the form's order (so a rule that refills
+// lists runs before the values it would reset): the refusal when the file was made for
+// another form or names a field the form does not have.
+std::optional<QString> SettingsForForm(const SettingsFileContent &file, const QString &path, const ParamForm &form,
+                                       std::vector<std::pair<QString, QString>> *values);
+
 // `trel params import`: a file of export, or the NAME=VALUE lines of `trel params show` (no
 // sections). The file's form (when it names one) and names are checked first, then each value as
 // `trel params set` takes it (a field the window keeps disabled keeps the printer's value); a
