@@ -1,11 +1,15 @@
 // The service commands: console (the command console's send and receive), info, status and
 // scan-test, on the same exchanges as their windows.
 #include "cli/CliCommand.h"
+#include "cli/CliJson.h"
 #include "cli/CliPort.h"
+#include "cli/CliProgress.h"
+#include "cli/CliReport.h"
 #include "cli/ModelCommands.h"
 #include "comm/mdlPrinterLib.h"
 #include "core/Pause.h"
 #include "core/mdlGlobal.h"
+#include "lang/Catalogue.h"
 #include "lang/LangText.h"
 #include "service/CommandConsole.h"
 #include "service/PrinterInformation.h"
@@ -13,7 +17,6 @@
 #include "service/ScanTest.h"
 #include "transfer/ByteHex.h"
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <cctype>
 
@@ -65,7 +68,12 @@ std::optional<QByteArray> ConsolePayload(const ConsoleArgs &args, const ConsoleD
         prepared = args.hex.empty() ? TextPageBytes(UnescapeText(ArgBytes(args.text)), dpl)
                                     : HexPageBytes(ArgBytes(args.hex), dpl);
     }
-    if (!prepared.ok())
+    // The console window's "Command Error!N|PIECE" names neither the option nor what is wrong.
+    if (prepared.badIndex >= 0)
+        reason = QStringLiteral("--hex: piece %1, \"%2\", is not a hexadecimal byte (\"1B 40\", \"0x1B,0x40\")")
+                     .arg(prepared.badIndex + 1)
+                     .arg(QString::fromLatin1(prepared.badPiece));
+    else if (!prepared.ok())
         reason = prepared.error;
     else if (prepared.bytes.isEmpty())
         reason = QStringLiteral("nothing to send");
@@ -80,7 +88,10 @@ CliAction Console(CLI::App &command)
     CLI::Option *file = command.add_option("--file", args->file, "a file's bytes");
     hex->excludes(text)->excludes(file);
     text->excludes(file);
-    command.add_option("--read", args->read, "read up to N bytes (1..256) after each send")
+    command
+        .add_option("--read", args->read,
+                    "read up to N bytes (1..256) after each send; a send that gets no "
+                    "reply fails the command")
         ->transform(CliNumber(1, kConsoleMaxReceiveLength));
     CLI::Option *repeat =
         command.add_option("--repeat", args->repeat, "send N times")->transform(CliNumber(1, 1000000));
@@ -95,7 +106,7 @@ CliAction Console(CLI::App &command)
         if (IsConsoleDplModel(ctx.options.model)) {
             const ConsoleDplProbe probe = ProbeConsoleDpl(ctx.options.model);
             if (!PortOpenAccepted(probe.openStatus))
-                return port.open();
+                return CliOpenFailure(ctx, probe.openStatus);
             dpl = probe.dpl;
         }
         QString reason;
@@ -105,44 +116,78 @@ CliAction Console(CLI::App &command)
         if (const int opened = port.open(); opened != CliOk)
             return opened;
         const int pauseMs = args->repeat > 1 ? kConsoleCyclicReadPauseMs : kConsoleSingleReadPauseMs;
-        bool nothingRead = false;
+        int unanswered = 0;
         for (int sent = 0; sent < args->repeat; ++sent) {
             if (sent > 0)
                 Pause(args->interval);
             int32_t status = LibOk;
             const QByteArray reply = ConsoleSend(*bytes, args->read, pauseMs, &status);
-            if (status != LibOk) {
-                LastLibStatus = status;
-                return port.ioResult(true);
-            }
-            if (args->read > 0)
+            if (status != LibOk)
+                return CliExchangeFailure(ctx,
+                                          args->repeat > 1
+                                              ? QStringLiteral("send %1 of %2").arg(sent + 1).arg(args->repeat)
+                                              : QStringLiteral("sending"),
+                                          status);
+            if (args->read > 0 && reply.isEmpty())
+                ++unanswered;
+            else if (args->read > 0)
                 ctx.out << BytesToHex(reply) << Qt::endl;
-            nothingRead = nothingRead || (args->read > 0 && reply.isEmpty());
         }
-        ctx.err << "sent " << args->repeat << " time(s)" << Qt::endl;
-        if (nothingRead)
-            ctx.err << LangText(QStringLiteral("_Err_ReadData")) << Qt::endl;
-        return nothingRead && args->repeat == 1 ? CliIoFailed : CliOk;
+        CliNote(ctx, QStringLiteral("sent %1 time(s)").arg(args->repeat));
+        if (unanswered == 0)
+            return CliOk;
+        return CliNoReply(ctx, args->repeat > 1
+                                   ? QStringLiteral("%1 of %2 sends got no reply").arg(unanswered).arg(args->repeat)
+                                   : QStringLiteral("reading the reply"));
     };
 }
 
-CliAction Info(CLI::App &)
+// What info reports: the name (the same in both forms), whether the model shows the row, and
+// what was read (empty: not read).
+struct InfoField {
+    const char *name;
+    bool shown;
+    QString value;
+    bool number = false;
+};
+
+CliAction Info(CLI::App &command)
 {
-    return [](CliContext &ctx) -> int {
+    auto json = std::make_shared<bool>(false);
+    command.add_flag("--json", *json, "the values as JSON (docs/json.md)");
+    return [json](CliContext &ctx) -> int {
         const ModelRun run(ToolType, OemCo);
         const SelectedModel model = BindPrinterRow(ctx.printer);
         const InformationPlan plan = PlanInformation({model.defName, model.basName});
         const InformationRead read = ReadInformation(plan);
-        if (!read.opened) {
-            ctx.err << "cannot open " << ctx.port << ": status " << read.openStatus << Qt::endl;
-            return CliOpenFailed;
+        int exitCode = read.opened ? int(CliOk) : CliOpenFailure(ctx, read.openStatus);
+        const InfoField fields[] = {
+            {"production_date", plan.date != DateSource::Hidden, read.values.dateRead},
+            {"printed_length_meters", true, read.values.lengthMetres, true},
+            {"firmware_version", plan.version != VersionSource::Hidden, read.values.versionRead},
+        };
+        QJsonObject object{{"target", JsonTarget(ctx)}};
+        QStringList unread;
+        for (const InfoField &field : fields) {
+            const QString name = QLatin1String(field.name);
+            object.insert(name, QJsonValue::Null);
+            if (!field.shown)
+                continue;
+            if (field.value.isEmpty()) {
+                unread << name;
+                continue;
+            }
+            object.insert(name, field.number ? QJsonValue(field.value.toDouble()) : QJsonValue(field.value));
+            if (!*json)
+                ctx.out << name << '=' << field.value << Qt::endl;
         }
-        if (plan.date != DateSource::Hidden)
-            ctx.out << "production-date: " << read.values.date << Qt::endl;
-        ctx.out << "printed-length: " << read.values.length << Qt::endl;
-        if (plan.version != VersionSource::Hidden)
-            ctx.out << "firmware-version: " << read.values.version << Qt::endl;
-        return read.values.complete ? CliOk : CliIoFailed;
+        if (read.opened && !unread.isEmpty())
+            exitCode = CliNotRead(ctx, unread);
+        if (*json) {
+            AddJsonError(object, ctx);
+            PrintJson(ctx.out, object);
+        }
+        return exitCode;
     };
 }
 
@@ -152,30 +197,43 @@ CliAction Status(CLI::App &command)
         bool json = false, raw = false;
     };
     auto args = std::make_shared<Args>();
-    command.add_flag("--json", args->json, "the lines and the raw bytes as JSON");
+    command.add_flag("--json", args->json, "the flags, their texts and the raw answer as JSON (docs/json.md)");
     command.add_flag("--raw", args->raw, "also the 20 bytes of the answer");
     return [args](CliContext &ctx) -> int {
         CliPortSession port(ctx);
         const PrinterStatusRead read = ReadPrinterStatus();
-        if (!read.opened) {
-            ctx.err << "cannot open " << ctx.port << ": status " << read.openStatus << Qt::endl;
-            return CliOpenFailed;
-        }
-        if (!read.status) {
-            ctx.err << LangText(QStringLiteral("_Err_ReadData")) << Qt::endl;
-            return CliIoFailed;
-        }
-        const QStringList lines = StatusLines(*read.status);
+        const int exitCode = !read.opened   ? CliOpenFailure(ctx, read.openStatus)
+                             : !read.status ? CliNotRead(ctx, {QStringLiteral("status")})
+                                            : int(CliOk);
+        const std::vector<PrinterStatusFlag> flags =
+            read.status ? StatusFlags(*read.status) : std::vector<PrinterStatusFlag>();
+        const QString raw = read.status ? BytesToHexSpaced(*read.status).trimmed() : QString();
         if (args->json) {
-            QJsonObject object{{"lines", QJsonArray::fromStringList(lines)}};
-            object.insert("raw", BytesToHexSpaced(*read.status).trimmed());
-            ctx.out << QJsonDocument(object).toJson(QJsonDocument::Compact) << Qt::endl;
-            return CliOk;
+            QJsonObject object{{"target", JsonTarget(ctx)},
+                               {"flags", QJsonValue::Null},
+                               {"texts", QJsonValue::Null},
+                               {"raw", JsonText(raw)}};
+            if (read.status) {
+                QJsonArray words, texts;
+                for (const PrinterStatusFlag &flag : flags) {
+                    words.append(flag.word);
+                    texts.append(LangText(flag.key));
+                }
+                object.insert(QStringLiteral("flags"), words);
+                object.insert(QStringLiteral("texts"), texts);
+            }
+            AddJsonError(object, ctx);
+            PrintJson(ctx.out, object);
+            return exitCode;
         }
-        for (const QString &line : lines)
-            ctx.out << line << Qt::endl;
+        if (exitCode != CliOk)
+            return exitCode;
+        for (const PrinterStatusFlag &flag : flags)
+            ctx.out << LangText(flag.key) << Qt::endl;
+        if (flags.empty())
+            ctx.out << LangText(QStringLiteral("_StatusNoFlags")) << Qt::endl;
         if (args->raw)
-            ctx.out << "raw: " << BytesToHexSpaced(*read.status).trimmed() << Qt::endl;
+            ctx.out << "raw: " << raw << Qt::endl;
         return CliOk;
     };
 }
@@ -190,36 +248,66 @@ CliAction ScanTest(CLI::App &command)
     command.add_option("--height", args->height, "printable height in mm (default 30)");
     return [args](CliContext &ctx) -> int {
         const QString width = ArgText(args->width), height = ArgText(args->height);
-        if (const auto error = ScanWidthError(width).value_or(ScanHeightError(height).value_or(QString()));
-            !error.isEmpty())
-            return CliUsageFailure(ctx.err, ctx.command, error);
+        std::optional<QString> error = ScanWidthError(width);
+        if (!error)
+            error = ScanHeightError(height);
+        if (error)
+            return CliUsageFailure(ctx.err, ctx.command, *error);
         CliPortSession port(ctx);
+        // The tries take up to ten seconds: a terminal sees which one runs, on one line.
+        const bool progress = IsTerminal(ctx.err);
+        const auto endProgress = [&] {
+            if (progress)
+                ctx.err << Qt::endl;
+        };
         for (int attempt = 0; attempt < kScanTries; ++attempt) {
             if (attempt > 0)
                 Pause(kScanTickMs);
+            if (progress)
+                ctx.err << "\rtrel " << ctx.command << ": "
+                        << FillFirstPlaceholder(LangText(QStringLiteral("FormScanTest_Waiting")),
+                                                QStringLiteral("%1/%2").arg(attempt + 1).arg(kScanTries))
+                        << Qt::flush;
             const ScanTry scan = RunScanTry(width.toInt(), height.toInt());
-            if (!PortOpenAccepted(scan.openStatus))
-                return port.open();
+            if (!PortOpenAccepted(scan.openStatus)) {
+                endProgress();
+                return CliOpenFailure(ctx, scan.openStatus);
+            }
             if (scan.scanned()) {
+                endProgress();
                 for (const QString &line : scan.lines)
                     ctx.out << line << Qt::endl;
-                LastLibStatus = scan.printStatus;
-                return port.ioResult(scan.printStatus != LibOk);
+                return scan.printStatus == LibOk
+                           ? int(CliOk)
+                           : CliExchangeFailure(ctx, QStringLiteral("printing the scanned label"), scan.printStatus);
             }
         }
-        ctx.err << "scan-test: nothing was scanned in " << kScanTries << " tries" << Qt::endl;
-        return CliIoFailed;
+        endProgress();
+        return CliFailure(ctx, CliIoFailed, QStringLiteral("nothing was scanned"),
+                          QStringLiteral("the scanner sent nothing in %1 tries").arg(kScanTries));
     };
 }
 
 const CliRegistration console{{{"console"},
                                "send bytes as the command console does, print what comes back as hex",
                                CliTarget::Port,
-                               Console}};
-const CliRegistration info{
-    {{"info"}, "production date, printed length and firmware version", CliTarget::Printer, Info}};
-const CliRegistration status{{{"status"}, "the printer's status flags", CliTarget::Port, Status}};
-const CliRegistration scanTest{
-    {{"scan-test"}, "trigger the printer's scanner and print what it read", CliTarget::Port, ScanTest}};
+                               Console,
+                               {"trel --port NET,10.0.0.5 console --text 'SELFTEST\\r\\n'",
+                                "trel --port NET,10.0.0.5 console --hex \"1B 40\" --read 16"}}};
+const CliRegistration info{{{"info"},
+                            "production date, printed length (metres) and firmware version",
+                            CliTarget::Printer,
+                            Info,
+                            {"trel --port NET,10.0.0.5 --model Oak100 info", "trel --printer 2 info --json"}}};
+const CliRegistration status{{{"status"},
+                              "the printer's status flags",
+                              CliTarget::Port,
+                              Status,
+                              {"trel --port NET,10.0.0.5 status", "trel --printer 2 status --json"}}};
+const CliRegistration scanTest{{{"scan-test"},
+                                "trigger the printer's scanner and print what it read",
+                                CliTarget::Port,
+                                ScanTest,
+                                {"trel --port NET,10.0.0.5 scan-test --width 60 --height 30"}}};
 
 } // namespace

@@ -99,6 +99,8 @@ ConsoleBytes HexPageBytes(const QByteArray &hexPage, const ConsoleDpl &dpl)
             // A byte the user did not mean is worse than none: nothing of the page goes out.
             result.bytes.clear();
             result.error = QStringLiteral("Command Error!%1|%2").arg(index).arg(QString::fromLatin1(piece));
+            result.badIndex = index;
+            result.badPiece = piece;
             return result;
         }
         result.bytes += char(HexToInt(QString::fromLatin1(piece)) & 0xFF);

@@ -44,6 +44,8 @@ QByteArray PageToText(const QByteArray &hexPage, const ConsoleDpl &dpl);
 struct ConsoleBytes {
     QByteArray bytes;
     QString error; // "Command Error!" with the bad piece's index, "|" and the piece
+    int badIndex = -1;     // the piece that is not hexadecimal: its index from 0
+    QByteArray badPiece{}; // and its text
     bool ok() const { return error.isEmpty(); }
 };
 // Text mode: the command text; for the DPL printer in DPL mode the placeholders ("<STX>", ...)

@@ -11,11 +11,11 @@ constexpr int ShortestAddressReply = 7;
 constexpr int AddressPartCount = 4;
 constexpr int LargestAddressPart = 255;
 
-void setWhenComplete(const QByteArray &key, const QStringList &parts)
+// Writes the address when all its parts are given; true when the write failed.
+bool setWhenComplete(const QByteArray &key, const QStringList &parts)
 {
     const QString value = AddressValue(parts);
-    if (!value.isEmpty())
-        KvSetVal(key, value.toLatin1());
+    return !value.isEmpty() && KvSetVal(key, value.toLatin1());
 }
 
 } // namespace
@@ -60,7 +60,9 @@ std::optional<EthernetSettings> ReadEthernetSettings()
         return std::nullopt;
     EthernetSettings settings;
     // Any answer but "off" selects ON, as the DHCP list does for an unknown keyword.
-    settings.dhcp = KvGetVal("eth_dhcp").trimmed().compare(QLatin1String("off"), Qt::CaseInsensitive) != 0;
+    const QString dhcp = KvGetVal("eth_dhcp").trimmed();
+    settings.dhcp = dhcp.compare(QLatin1String("off"), Qt::CaseInsensitive) != 0;
+    settings.dhcpRead = !settings.dhcp || dhcp.compare(QLatin1String("on"), Qt::CaseInsensitive) == 0;
     settings.address = AddressParts(KvGetVal("eth_ip"));
     settings.mask = AddressParts(KvGetVal("eth_mask"));
     settings.gateway = AddressParts(KvGetVal("eth_gateway"));
@@ -68,15 +70,13 @@ std::optional<EthernetSettings> ReadEthernetSettings()
     return settings;
 }
 
-bool WriteEthernetSettings(const EthernetSettings &settings)
+EthernetWrite WriteEthernetSettings(const EthernetSettings &settings)
 {
     if (!DevPrt_Open())
-        return false;
-    KvSetVal("eth_dhcp", settings.dhcp ? "on" : "off");
-    if (!settings.dhcp)
-        setWhenComplete("eth_ip", settings.address);
-    setWhenComplete("eth_mask", settings.mask);
-    setWhenComplete("eth_gateway", settings.gateway);
+        return EthernetWrite::OpenFailed;
+    const bool failed = KvSetVal("eth_dhcp", settings.dhcp ? "on" : "off") ||
+                        (!settings.dhcp && setWhenComplete("eth_ip", settings.address)) ||
+                        setWhenComplete("eth_mask", settings.mask) || setWhenComplete("eth_gateway", settings.gateway);
     DevPrt_Release();
-    return true;
+    return failed ? EthernetWrite::WriteFailed : EthernetWrite::Written;
 }

@@ -7,6 +7,7 @@
 
 struct EthernetSettings {
     bool dhcp = true;
+    bool dhcpRead = false; // the printer answered "on" or "off" (dhcp is ON for another answer or none)
     // Four parts each; empty parts when the printer gave no usable answer.
     QStringList address{4}, mask{4}, gateway{4};
 };
@@ -23,6 +24,8 @@ std::optional<QString> BadAddressPart(const QStringList &parts);
 // Opens the port (DevPrt_Open: a failure shows its box and gives nothing), reads the four
 // values, releases.
 std::optional<EthernetSettings> ReadEthernetSettings();
-// Opens (false when that fails), sets DHCP; the address only with DHCP off; mask and gateway
-// whatever DHCP says; each only when all four parts are given; releases.
-bool WriteEthernetSettings(const EthernetSettings &settings);
+// Opens (the open-failure box when that fails), sets DHCP; the address only with DHCP off;
+// mask and gateway whatever DHCP says; each only when all four parts are given; releases. A
+// write that fails ends it (LastLibStatus keeps its status).
+enum class EthernetWrite { Written, OpenFailed, WriteFailed };
+EthernetWrite WriteEthernetSettings(const EthernetSettings &settings);

@@ -107,26 +107,52 @@ RowValue ReadDate(DateSource source)
     return date.size() == kDateLength ? RowValue(date) : std::nullopt;
 }
 
-QString ReadLength(const InformationPlan &plan, bool &complete)
+// The length as read: metres without the unit, or nothing with the text the row shows instead.
+struct MeasuredLength {
+    RowValue metres;
+    QString failure = ReadFailedText();
+    bool whole = true; // false for a cut counter the window still shows (its missing bytes as 0)
+};
+
+bool IsNumber(const QString &text)
+{
+    bool ok = false;
+    text.toDouble(&ok);
+    return ok;
+}
+
+quint32 JourneyCounter(const QByteArray &reply)
+{
+    quint32 counter = 0;
+    for (int i = 0; i < kJourneyBytes; ++i)
+        counter = counter << 8 | (i < reply.size() ? quint8(reply[i]) : 0);
+    return counter;
+}
+
+MeasuredLength ReadLength(const InformationPlan &plan)
 {
     switch (plan.lengthRead) {
     case LengthRead::CounterInteger: {
         const int32_t counter = KvDoInt(KvAction::GetCounterHeat);
-        return Shown(LastReadCount > 0 ? RowValue(FormatLengthValue(counter, plan.lengthUnit)) : std::nullopt,
-                     complete);
+        if (LastReadCount <= 0)
+            return {};
+        return {LengthMetres(counter, plan.lengthUnit), {}, LastReadCount >= int(sizeof counter)};
     }
-    case LengthRead::Journey:
-        return Shown(FormatJourney(RawExchange(JourneyQuery, kJourneyPauseMs, kJourneyBytes), plan.lengthUnit),
-                     complete);
+    case LengthRead::Journey: {
+        const QByteArray reply = RawExchange(JourneyQuery, kJourneyPauseMs, kJourneyBytes);
+        if (reply.isEmpty())
+            return {};
+        return {LengthMetres(JourneyCounter(reply), plan.lengthUnit), {}, reply.size() == kJourneyBytes};
+    }
     case LengthRead::CounterText:
     case LengthRead::Mileage: {
         const QString reply = plan.lengthRead == LengthRead::Mileage ? KvGetVal(KvKey::Mileage)
                                                                      : KvDoText(KvAction::GetCounterHeat);
         if (reply.isEmpty())
-            return Shown(std::nullopt, complete);
-        const QString notANumber =
-            FillFirstPlaceholder(LangText(QStringLiteral("FormPrinterInformation_NotANumber")), reply);
-        return Shown(FormatLength(reply, plan.lengthUnit), complete, notANumber);
+            return {};
+        const RowValue metres = LengthMetres(reply, plan.lengthUnit);
+        return {metres, FillFirstPlaceholder(LangText(QStringLiteral("FormPrinterInformation_NotANumber")), reply),
+                metres && IsNumber(*metres)};
     }
     }
     return {};
@@ -170,10 +196,18 @@ InformationRead ReadInformation(const InformationPlan &plan)
     read.openStatus = ReadOnPrinterPort([&] {
         InformationValues &values = read.values;
         values = {};
-        if (plan.date != DateSource::Hidden)
-            values.date = Shown(ReadDate(plan.date), values.complete);
-        values.length = ReadLength(plan, values.complete);
-        values.version = Shown(ReadVersion(plan.version), values.complete);
+        if (plan.date != DateSource::Hidden) {
+            const RowValue date = ReadDate(plan.date);
+            values.date = Shown(date, values.complete);
+            values.dateRead = date && date->size() == kDateLength ? *date : QString();
+        }
+        const MeasuredLength length = ReadLength(plan);
+        values.length = Shown(length.metres ? RowValue(LengthRowText(*length.metres, plan.lengthUnit)) : std::nullopt,
+                              values.complete, length.failure);
+        values.lengthMetres = length.whole ? length.metres.value_or(QString()) : QString();
+        const RowValue version = ReadVersion(plan.version);
+        values.version = Shown(version, values.complete);
+        values.versionRead = version.value_or(QString());
     });
     read.opened = PortOpenAccepted(read.openStatus);
     return read;
@@ -192,42 +226,57 @@ QString ShortestDecimal(double value, int decimals)
     return text == QLatin1String("-0") ? QStringLiteral("0") : text;
 }
 
-QString FormatLengthValue(qint64 counter, LengthUnit unit)
+QString LengthMetres(qint64 counter, LengthUnit unit)
 {
     switch (unit) {
     case LengthUnit::AsItStands:
-        return QString::number(counter) + u'm';
+        return QString::number(counter);
     case LengthUnit::Millimetres:
-        return ShortestDecimal(double(counter) / 1000.0, 3) + u'm';
-    case LengthUnit::HundredthsInch:
-        return ShortestDecimal(double(counter) * 2.54 / 100.0, 2) + u'm';
     case LengthUnit::JourneyMm:
-        return ShortestDecimal(double(counter) / 1000.0, 3) + QStringLiteral(" (m)");
+        return ShortestDecimal(double(counter) / 1000.0, 3);
+    case LengthUnit::HundredthsInch:
+        return ShortestDecimal(double(counter) * 2.54 / 100.0, 2);
     case LengthUnit::JourneySteps:
-        return ShortestDecimal(double(counter) * 3.0 / 1000.0, 3) + QStringLiteral(" (m)");
+        return ShortestDecimal(double(counter) * 3.0 / 1000.0, 3);
     }
     return {};
 }
 
-std::optional<QString> FormatLength(const QString &counterText, LengthUnit unit)
+std::optional<QString> LengthMetres(const QString &counterText, LengthUnit unit)
 {
     if (unit == LengthUnit::AsItStands)
-        return counterText + u'm';
+        return counterText;
     bool ok = false;
     const qint64 counter = counterText.trimmed().toLongLong(&ok);
     if (!ok)
         return std::nullopt;
-    return FormatLengthValue(counter, unit);
+    return LengthMetres(counter, unit);
+}
+
+QString LengthRowText(const QString &metres, LengthUnit unit)
+{
+    const bool journey = unit == LengthUnit::JourneyMm || unit == LengthUnit::JourneySteps;
+    return metres + (journey ? QStringLiteral(" (m)") : QStringLiteral("m"));
+}
+
+QString FormatLengthValue(qint64 counter, LengthUnit unit)
+{
+    return LengthRowText(LengthMetres(counter, unit), unit);
+}
+
+std::optional<QString> FormatLength(const QString &counterText, LengthUnit unit)
+{
+    const std::optional<QString> metres = LengthMetres(counterText, unit);
+    if (!metres)
+        return std::nullopt;
+    return LengthRowText(*metres, unit);
 }
 
 std::optional<QString> FormatJourney(const QByteArray &reply, LengthUnit unit)
 {
     if (reply.isEmpty())
         return std::nullopt;
-    quint32 counter = 0;
-    for (int i = 0; i < kJourneyBytes; ++i)
-        counter = counter << 8 | (i < reply.size() ? quint8(reply[i]) : 0);
-    return FormatLengthValue(counter, unit);
+    return FormatLengthValue(JourneyCounter(reply), unit);
 }
 
 std::optional<QString> FormatRawVersion(const QByteArray &reply, int expected)

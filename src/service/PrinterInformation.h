@@ -44,6 +44,11 @@ InformationPlan PlanInformation(const InformationModel &model);
 struct InformationValues {
     QString date, length, version;
     bool complete = true; // no row shows an error text
+    // The values as read, for a report of values rather than rows: the date (8 digits), the
+    // length in metres as a number without its unit ("25.4") and the version. Empty for a
+    // hidden row and for one not read: no reply, a cut one (whose missing bytes the window
+    // counts as 0) or an unusable one.
+    QString dateRead, lengthMetres, versionRead;
 };
 // As one reading sequence: opens the port (the status on failure, nothing read), drains what
 // waits, reads each shown row and closes the port. A reply that is missing or of the wrong size shows the text of
@@ -60,8 +65,13 @@ InformationRead ReadInformation(const InformationPlan &plan);
 
 // value rounded to decimals places, without trailing zeros ("25.4", "3").
 QString ShortestDecimal(double value, int decimals);
-// A counter in its unit as the row shows it ("25.4m", "3 (m)"). The text form: nothing when
-// the unit needs a whole number and the text is not one.
+// A counter in metres, rounded as the row shows it, without the unit ("25.4", "3").
+QString LengthMetres(qint64 counter, LengthUnit unit);
+// The text form: nothing when the unit needs a whole number and the text is not one.
+std::optional<QString> LengthMetres(const QString &counterText, LengthUnit unit);
+// Metres with the unit the row shows for the counter ("25.4m", "3 (m)").
+QString LengthRowText(const QString &metres, LengthUnit unit);
+// A counter in its unit as the row shows it: LengthRowText of LengthMetres.
 std::optional<QString> FormatLength(const QString &counterText, LengthUnit unit);
 QString FormatLengthValue(qint64 counter, LengthUnit unit);
 // The raw journey reply: up to 4 bytes big-endian (missing ones count as 0); nothing when

@@ -5,9 +5,17 @@
 #include <QStringList>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 inline constexpr int kPrinterStatusSize = 20;
 
+// A set bit: its language key and a stable word for scripts ("cover_open").
+struct PrinterStatusFlag {
+    QString key, word;
+};
+// The set bits, byte 18 bits 0 to 7 first, then byte 17 bits 0 to 5. None for an answer of
+// another size.
+std::vector<PrinterStatusFlag> StatusFlags(const QByteArray &status);
 // The language keys of the set bits, byte 18 bits 0 to 7 first, then byte 17 bits 0 to 5.
 // Empty for an answer of another size.
 QStringList StatusLineKeys(const QByteArray &status);

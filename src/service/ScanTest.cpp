@@ -1,10 +1,12 @@
 #include "service/ScanTest.h"
-#include "service/ServicePort.h"
 #include "comm/mdlPrinterLib.h"
 #include "core/Pause.h"
 #include "core/mdlGlobal.h"
+#include "lang/Catalogue.h"
+#include "lang/LangText.h"
 #include "protocol/KeyValue.h"
 #include "protocol/KvVocabulary.h"
+#include "service/ServicePort.h"
 
 namespace {
 
@@ -33,9 +35,10 @@ std::optional<QString> ScanWidthError(const QString &width)
 {
     const std::optional<int> value = WholeNumber(width);
     if (!value || *value <= 0)
-        return QStringLiteral("打印宽度输入非法");
+        return LangText(QStringLiteral("FormScanTest_WidthInvalid"));
     if (*value > kScanMaxWidthMm)
-        return QStringLiteral("打印宽度不能超过%1mm").arg(kScanMaxWidthMm);
+        return FillFirstPlaceholder(LangText(QStringLiteral("FormScanTest_WidthTooLarge")),
+                                    QString::number(kScanMaxWidthMm));
     return std::nullopt;
 }
 
@@ -43,7 +46,7 @@ std::optional<QString> ScanHeightError(const QString &height)
 {
     const std::optional<int> value = WholeNumber(height);
     if (!value || *value <= 0)
-        return QStringLiteral("打印高度输入非法");
+        return LangText(QStringLiteral("FormScanTest_HeightInvalid"));
     return std::nullopt;
 }
 

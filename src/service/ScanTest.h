@@ -11,7 +11,7 @@ inline constexpr int kScanMaxWidthMm = 108;
 inline constexpr int kScanTries = 10;
 inline constexpr int kScanTickMs = 100;
 
-// The reason a width or height cannot be used (the window's texts), or nothing. The width must
+// The reason a width or height cannot be used (a language text), or nothing. The width must
 // be a whole number of at most 108; the height a whole number above 0 (it goes into the job).
 std::optional<QString> ScanWidthError(const QString &width);
 std::optional<QString> ScanHeightError(const QString &height);

@@ -306,7 +306,7 @@ TEST_F(ServiceWindows, ScanTestPrintsWhatWasScanned)
     T_frmScanTest window;
     child<QLineEdit>(window, "edtWidth")->setText("109");
     child<QPushButton>(window, "btnTest")->click();
-    EXPECT_EQ(messages->texts(MessageKind::Error), QStringList{"打印宽度不能超过108mm"});
+    EXPECT_EQ(messages->texts(MessageKind::Error), QStringList{"The print width cannot exceed 108 mm."});
     EXPECT_FALSE(window.testing());
 
     child<QLineEdit>(window, "edtWidth")->setText("108");

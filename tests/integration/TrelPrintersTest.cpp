@@ -41,6 +41,16 @@ TEST_F(TrelPrinters, ListsTheRowsWithTheirIndex)
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(Lines(run.out), QStringList({"0\tOak100\tNET\t" + port + "\tbench\t0", "1\tPeony\tNET\tNET,127.0.0.9\t\t",
                                            "2\tPeony\tUSB\tUSB\t\t", "3\tOak100\tCOM\tttyS9,BAUDRATE_9600\t\t"}));
+
+    // A list named on the command line must be there; an empty one has no rows.
+    const CliRun missing = RunTrel({"printers", "--printer-list", dir.filePath("none.txt")});
+    EXPECT_EQ(missing.exitCode, 64);
+    EXPECT_EQ(missing.out, "");
+    EXPECT_EQ(Lines(missing.err).first(), "trel printers: cannot read the printer list " + dir.filePath("none.txt"));
+    writeList("");
+    const CliRun empty = trel({"printers"});
+    EXPECT_EQ(empty.exitCode, 0);
+    EXPECT_EQ(empty.out + empty.err, "");
 }
 
 TEST_F(TrelPrinters, CapsOfARowShowsTheWindowsButtonsInSlotOrder)
@@ -67,6 +77,18 @@ TEST_F(TrelPrinters, CapsOfARowShowsTheWindowsButtonsInSlotOrder)
 
     const QStringList byPort = Lines(RunTrel({"caps", "--port", "NET,127.0.0.9", "--model", "Peony"}).out);
     EXPECT_EQ(byPort.filter("button: "), buttons);
+}
+
+// What the window would choose by the printer's firmware is named for each answer: caps does
+// not ask the printer, so a port that does not open changes nothing.
+TEST_F(TrelPrinters, CapsNamesTheChoicesThatDependOnThePrinter)
+{
+    const CliRun run = RunTrel({"caps", "--port", "NET,127.0.0.1:1", "--model", "Beryl"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(Lines(run.out).filter("parameter window: "),
+              QStringList({"parameter window: T_frmParaSet_Willow (firmware 1.03.0 or later)",
+                           "parameter window: T_frmParaSet_Willow_Gannet (firmware before 1.03.0)"}));
 }
 
 TEST_F(TrelPrinters, BadRowsAndChoicesAreUsageErrors)
@@ -114,7 +136,8 @@ TEST_F(TrelPrinters, PrintConfigRunsAsTheButtonDoes)
     writeList("Oak100|NET|NET,127.0.0.1:1\r\n");
     run = trel({"run", "print-config", "--printer", "0"});
     EXPECT_EQ(run.exitCode, 2) << "the port could not be opened";
-    EXPECT_TRUE(run.err.contains("Could not open the printer port:-102")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("trel run: NET,127.0.0.1:1: cannot open the port: connection refused\n"))
+        << run.err.toStdString();
 }
 
 // /dev/full as the USB printer: the port opens and every write fails.

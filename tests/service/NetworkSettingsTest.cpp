@@ -95,6 +95,7 @@ TEST_F(NetworkExchange, EthernetReadAndWrite)
     const std::optional<EthernetSettings> read = ReadEthernetSettings();
     ASSERT_TRUE(read);
     EXPECT_TRUE(read->dhcp);
+    EXPECT_TRUE(read->dhcpRead);
     EXPECT_EQ(read->address, QStringList({"192", "168", "1", "20"}));
     const QByteArray asked = getval("eth_dhcp") + getval("eth_ip") + getval("eth_mask") + getval("eth_gateway");
     EXPECT_EQ(ReceivedBy(*printer, asked.size()), asked);
@@ -104,19 +105,20 @@ TEST_F(NetworkExchange, EthernetReadAndWrite)
     EthernetSettings wanted = *read;
     wanted.address = {"10", "0", "0", "5"};
     wanted.gateway = {"10", "0", "", "1"};
-    ASSERT_TRUE(WriteEthernetSettings(wanted));
+    ASSERT_EQ(WriteEthernetSettings(wanted), EthernetWrite::Written);
     const QByteArray dhcpOn = setval("eth_dhcp", "on") + setval("eth_mask", "255.255.255.0.");
     EXPECT_EQ(ReceivedBy(*printer, dhcpOn.size()), dhcpOn);
 
     printer->clearReceived();
     wanted.dhcp = false;
-    ASSERT_TRUE(WriteEthernetSettings(wanted));
+    ASSERT_EQ(WriteEthernetSettings(wanted), EthernetWrite::Written);
     const QByteArray dhcpOff = setval("eth_dhcp", "off") + setval("eth_ip", "10.0.0.5.") + setval("eth_mask", "255.255.255.0.");
     EXPECT_EQ(ReceivedBy(*printer, dhcpOff.size()), dhcpOff);
     EXPECT_EQ(printer->value("eth_dhcp"), "off");
 
     printer->stop();
     EXPECT_FALSE(ReadEthernetSettings());
+    EXPECT_EQ(WriteEthernetSettings(wanted), EthernetWrite::OpenFailed);
 }
 
 TEST_F(NetworkExchange, RfidWriteReadAndVerify)

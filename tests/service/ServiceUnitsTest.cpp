@@ -1,5 +1,6 @@
 // What the information, status and scan-test windows make of replies, without a printer: the
 // rows and units per model, the status bits as lines, the scanned label.
+#include "core/mdlGlobal.h"
 #include "lang/LangText.h"
 #include "service/PrinterInformation.h"
 #include "service/PrinterStatus.h"
@@ -133,12 +134,31 @@ TEST(ScanTestUnits, TwoScannedLinesPrintAtTenAndFifty)
     EXPECT_EQ(ScannedLines(QByteArray("A1\0\r\nB2", 7)), QStringList({"A1", "B2"}));
 }
 
+// The shipped language file in English for one test.
+struct EnglishTexts {
+    EnglishTexts()
+    {
+        LangIniFile = QStringLiteral("UtilityForLabelLanguage.ini");
+        LangID = QStringLiteral("1033");
+    }
+    ~EnglishTexts()
+    {
+        LangIniFile = savedFile;
+        LangID = savedId;
+    }
+    ShippedModelData shipped;
+    QString savedFile = LangIniFile, savedId = LangID;
+};
+
 TEST(ScanTestUnits, WidthAndHeightChecks)
 {
+    const EnglishTexts english;
     EXPECT_FALSE(ScanWidthError(QStringLiteral("108")).has_value());
-    EXPECT_EQ(ScanWidthError(QStringLiteral("109")), QStringLiteral("打印宽度不能超过108mm"));
+    EXPECT_EQ(ScanWidthError(QStringLiteral("109")), QStringLiteral("The print width cannot exceed 108 mm."));
     for (const char *bad : {"", "abc", "50mm", "0", "-5"})
-        EXPECT_EQ(ScanWidthError(QString::fromLatin1(bad)), QStringLiteral("打印宽度输入非法")) << bad;
+        EXPECT_EQ(ScanWidthError(QString::fromLatin1(bad)),
+                  QStringLiteral("The print width must be a whole number of millimetres above 0."))
+            << bad;
     EXPECT_FALSE(ScanHeightError(QStringLiteral("30")).has_value());
     EXPECT_TRUE(ScanHeightError(QStringLiteral("30\r\nPRINT 9")).has_value());
 }
