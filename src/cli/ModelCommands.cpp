@@ -17,7 +17,6 @@
 #include "protocol/CommandCatalogue.h"
 #include "session/PrinterSelection.h"
 #include "session/TrelVar.h"
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <algorithm>
@@ -284,13 +283,11 @@ CliAction Printers(CLI::App &command)
     auto json = std::make_shared<bool>(false);
     command.add_flag("--json", *json, "the rows as JSON (docs/json.md)");
     return [json](CliContext &ctx) {
-        const bool given = !ctx.options.printerList.isEmpty();
-        const QString path = given ? ctx.options.printerList : PrinterListPath();
-        // The utility's own list may not exist yet (no printer added); a list named on the
-        // command line must.
-        if (const QFileInfo file(path); given && !(file.isFile() && file.isReadable()))
-            return CliUsageFailure(ctx.err, ctx.command, QStringLiteral("cannot read the printer list %1").arg(path));
-        const QStringList lines = ReadTextLines(path);
+        const QString path = ctx.options.printerList.isEmpty() ? PrinterListPath() : ctx.options.printerList;
+        const std::optional<QStringList> read = PrinterListLines(ctx);
+        if (!read)
+            return int(CliUsageError);
+        const QStringList &lines = *read;
         if (lines.isEmpty())
             CliNote(ctx, QStringLiteral("no printer rows in %1").arg(path));
         QJsonArray rows;

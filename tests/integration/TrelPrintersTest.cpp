@@ -46,7 +46,7 @@ TEST_F(TrelPrinters, ListsTheRowsWithTheirIndex)
     const CliRun missing = RunTrel({"printers", "--printer-list", dir.filePath("none.txt")});
     EXPECT_EQ(missing.exitCode, 64);
     EXPECT_EQ(missing.out, "");
-    EXPECT_EQ(Lines(missing.err).first(), "trel printers: cannot read the printer list " + dir.filePath("none.txt"));
+    EXPECT_EQ(Lines(missing.err).first(), "trel printers: --printer-list: cannot read " + dir.filePath("none.txt") + ": No such file or directory");
     writeList("");
     const CliRun empty = trel({"printers"});
     EXPECT_EQ(empty.exitCode, 0);
