@@ -1,4 +1,5 @@
 #include "cli/CliDiscovery.h"
+#include "cli/CliReport.h"
 #include "core/UserFiles.h"
 
 void AddDiscoveryOptions(CLI::App &command, DiscoveryArgs &args, const char *defaultPort)
@@ -40,6 +41,7 @@ std::optional<BroadcastDiscovery::Options> DiscoveryOptions(CliContext &ctx, con
 
 int DiscoveryFailure(CliContext &ctx, const QString &error)
 {
-    ctx.err << ctx.command << ": discovery failed: " << error << Qt::endl;
-    return error.startsWith(QLatin1String("not an IPv4")) ? CliUsageError : CliIoFailed;
+    if (error.startsWith(QLatin1String("not an IPv4")))
+        return CliUsageFailure(ctx.err, ctx.command, error);
+    return CliFailure(ctx, CliIoFailed, QStringLiteral("discovery failed"), error);
 }

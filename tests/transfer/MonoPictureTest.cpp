@@ -195,8 +195,8 @@ TEST_F(ConvertImage, BadPicturesAreRefusedWithTheirMessage)
     QBuffer bmpBytes;
     bmpBytes.open(QIODevice::WriteOnly);
     PictureFromRows({"#.#.#.#.", "........", "########"}).save(&bmpBytes, "bmp");
-    expectRefused(writeBytes("cut.bmp", bmpBytes.data().chopped(1)), "NotConverted:the file is cut short");
-    expectRefused(writeBytes("endless.bmp", BmpHeaderBeyondCounting()), "NotConverted:the file is cut short");
+    expectRefused(writeBytes("cut.bmp", bmpBytes.data().chopped(1)), "NotConverted: the file is cut short");
+    expectRefused(writeBytes("endless.bmp", BmpHeaderBeyondCounting()), "NotConverted: the file is cut short");
     expectRefused(writeBytes("logo.tif", pngBytes.data()), "NotConverted");
     expectRefused(writeBytes("huge.bmp", BmpHeaderOnly(20000, 20000)), "NotConverted");
     expectRefused(writeBytes("huge.gif", HugeGif()), "NotConverted:20000x20000 pixels");
