@@ -100,8 +100,8 @@ public:
             if (state == shown_[i])
                 continue;
             shown_[i] = state;
-            CliProgressLine(ctx_, Descriptor(row.printer, port_) + QLatin1Char(' ') + row.printer.name + QStringLiteral(": ") +
-                                      LangText(BatchStateKey(state)));
+            CliProgressLine(ctx_, Descriptor(row.printer, port_) + QLatin1Char(' ') + row.printer.name +
+                                      QStringLiteral(": ") + LangText(BatchStateKey(state)));
             if (state == BatchRowState::Fail)
                 failures_[i] = failureOf(row);
         }
@@ -121,7 +121,8 @@ public:
                                     {"outcome", OutcomeWord(row.result.outcome)},
                                     {"elapsed_ms", row.elapsedMs.load()}};
                 if (failure != failures_.end())
-                    printer.insert(QStringLiteral("error"), JsonError(failure->second.exitCode, failure->second.message));
+                    printer.insert(QStringLiteral("error"),
+                                   JsonError(failure->second.exitCode, failure->second.message));
                 printers.append(printer);
                 continue;
             }
@@ -171,7 +172,8 @@ int Prepare(CliContext &ctx, const BatchArgs &args, QByteArray &package, std::ve
     return args.discover ? Discover(ctx, args.discovery, printers) : int(CliOk);
 }
 
-int RunBatch(CliContext &ctx, const BatchArgs &args, const QByteArray &package, const std::vector<BatchPrinter> &printers)
+int RunBatch(CliContext &ctx, const BatchArgs &args, const QByteArray &package,
+             const std::vector<BatchPrinter> &printers)
 {
     const quint16 port = quint16(args.printerPort);
     BatchUpdate batch(printers, package, args.parallel > 0 ? args.parallel : BatchParallelSetting(), port);
@@ -187,10 +189,11 @@ int RunBatch(CliContext &ctx, const BatchArgs &args, const QByteArray &package, 
     }
     batch.wait();
     report.changes();
-    const int status = batch.failures() == 0
-                           ? int(CliOk)
-                           : CliFailure(ctx, CliIoFailed,
-                                        QStringLiteral("%1 of %2 printer(s) not updated").arg(batch.failures()).arg(printers.size()));
+    const int status =
+        batch.failures() == 0
+            ? int(CliOk)
+            : CliFailure(ctx, CliIoFailed,
+                         QStringLiteral("%1 of %2 printer(s) not updated").arg(batch.failures()).arg(printers.size()));
     report.print(args.json);
     return status;
 }
@@ -203,7 +206,9 @@ CliAction BatchCommand(CLI::App &command)
     auto *address = command.add_option("--address", args->addresses, "a printer's IPv4 address (repeatable)");
     discover->excludes(address);
     AddDiscoveryOptions(command, args->discovery, "8089");
-    command.add_option("--parallel", args->parallel, "transfers at once (default: Option.ini [Firmware] BatchParallel, 32)")
+    command
+        .add_option("--parallel", args->parallel,
+                    "transfers at once (default: Option.ini [Firmware] BatchParallel, 32)")
         ->check(CLI::Range(1, 1024));
     command.add_option("--printer-port", args->printerPort, "the printers' raw TCP port")->check(CLI::Range(1, 65535));
     command.add_flag("--json", args->json, "one JSON document on stdout (docs/json.md)");

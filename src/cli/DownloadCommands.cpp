@@ -126,7 +126,8 @@ CliAction DownloadCommand(CLI::App &command)
     command.add_flag("--json", args->json, "one JSON document on stdout (docs/json.md)");
     return [args](CliContext &ctx) {
         if ((args->kind == "template" || args->kind == "autotemplate") && args->commandSet.empty())
-            return CliUsageFailure(ctx.err, ctx.command, QStringLiteral("templates need --command-set (TSPL, ZPL ...)"));
+            return CliUsageFailure(ctx.err, ctx.command,
+                                   QStringLiteral("templates need --command-set (TSPL, ZPL ...)"));
         std::optional<Stored> stored;
         const int status = RunOnOpenPort(ctx, [&](CliPortSession &) { return Download(ctx, *args, stored); });
         if (args->json)

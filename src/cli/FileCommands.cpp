@@ -35,10 +35,12 @@ const KindWord &KindNamed(const std::string &word)
 
 void AddKindArgument(CLI::App &command, std::string &kind, bool required)
 {
-    CLI::Option *option = command.add_option("KIND", kind, "pictures (default for list), templates, autotemplates or fonts")
+    CLI::Option *option = command.add_option("KIND", kind, "pictures, templates, autotemplates or fonts")
                               ->check(CLI::IsMember({"pictures", "templates", "autotemplates", "fonts"}));
     if (required)
         option->required();
+    else
+        option->description("pictures (default), templates, autotemplates or fonts");
 }
 
 struct Printer {
@@ -137,12 +139,12 @@ CliAction ListCommand(CLI::App &command)
 {
     auto args = std::make_shared<ListArgs>();
     AddKindArgument(command, args->kind, false);
-    command.add_option("--storage", args->storage, "only the files in ram or flash")->check(CLI::IsMember({"ram", "flash"}));
+    command.add_option("--storage", args->storage, "only the files in ram or flash")
+        ->check(CLI::IsMember({"ram", "flash"}));
     command.add_flag("--json", args->json, "one JSON document on stdout (docs/json.md)");
     return [args](CliContext &ctx) {
-        QJsonObject json{{"target", JsonTarget(ctx)},
-                         {"kind", QString::fromStdString(args->kind)},
-                         {"files", QJsonValue::Null}};
+        QJsonObject json{
+            {"target", JsonTarget(ctx)}, {"kind", QString::fromStdString(args->kind)}, {"files", QJsonValue::Null}};
         if (args->kind == "autotemplates")
             json.insert(QStringLiteral("auto_templates"), QJsonValue::Null);
         const int status = RunOnOpenPort(ctx, [&](CliPortSession &) { return List(ctx, *args, json); });
@@ -212,14 +214,15 @@ int Delete(CliContext &ctx, const NameArgs &args)
 void AddNameArgs(CLI::App &command, NameArgs &args, bool allowAll)
 {
     AddKindArgument(command, args.kind, true);
-    CLI::Option *name = command.add_option("NAME", args.name, "the stored name as trel files list and trel download print it")
-                            ->check(CLI::Validator(
-                                [](std::string &text) {
-                                    return NameSafeInCommand(ArgText(text))
-                                               ? std::string()
-                                               : std::string("the name holds a quote or a control character");
-                                },
-                                "NAME"));
+    CLI::Option *name =
+        command.add_option("NAME", args.name, "the stored name as trel files list and trel download print it")
+            ->check(CLI::Validator(
+                [](std::string &text) {
+                    return NameSafeInCommand(ArgText(text))
+                               ? std::string()
+                               : std::string("the name holds a quote or a control character");
+                },
+                "NAME"));
     AddStorageOption(command, args.storage);
     if (!allowAll) {
         name->required();
@@ -246,9 +249,7 @@ CliAction DeleteCommand(CLI::App &command)
 {
     auto args = std::make_shared<NameArgs>();
     AddNameArgs(command, *args, true);
-    return [args](CliContext &ctx) {
-        return RunOnOpenPort(ctx, [&](CliPortSession &) { return Delete(ctx, *args); });
-    };
+    return [args](CliContext &ctx) { return RunOnOpenPort(ctx, [&](CliPortSession &) { return Delete(ctx, *args); }); };
 }
 
 struct SpaceArgs {
@@ -269,10 +270,11 @@ CliAction SpaceCommand(CLI::App &command)
             return space ? int(CliOk) : CliNoReply(ctx, QStringLiteral("reading the space of ") + storage);
         });
         if (args->json) {
-            QJsonObject json{{"target", JsonTarget(ctx)},
-                             {"storage", storage},
-                             {"remaining_bytes", space ? QJsonValue(space->remainingBytes) : QJsonValue(QJsonValue::Null)},
-                             {"used_bytes", space ? QJsonValue(space->usedBytes) : QJsonValue(QJsonValue::Null)}};
+            QJsonObject json{
+                {"target", JsonTarget(ctx)},
+                {"storage", storage},
+                {"remaining_bytes", space ? QJsonValue(space->remainingBytes) : QJsonValue(QJsonValue::Null)},
+                {"used_bytes", space ? QJsonValue(space->usedBytes) : QJsonValue(QJsonValue::Null)}};
             AddJsonError(json, ctx);
             PrintJson(ctx.out, json);
         } else if (space) {
@@ -297,12 +299,12 @@ CliAction AutoTemplateCommand(CLI::App &command)
 }
 
 const CliSubject files{"files", "the files stored in the printer"};
-const CliRegistration list{{{"files", "list"},
-                            "list stored files: storage and name, one a line",
-                            CliTarget::Port,
-                            ListCommand,
-                            {"trel --port NET,10.0.0.5 files list pictures",
-                             "trel --printer 2 files list autotemplates --json"}}};
+const CliRegistration list{
+    {{"files", "list"},
+     "list stored files: storage and name, one a line",
+     CliTarget::Port,
+     ListCommand,
+     {"trel --port NET,10.0.0.5 files list pictures", "trel --printer 2 files list autotemplates --json"}}};
 const CliRegistration print{{{"files", "print"},
                              "print a stored picture, template or auto template",
                              CliTarget::Port,
@@ -314,12 +316,12 @@ const CliRegistration remove{{{"files", "delete"},
                               DeleteCommand,
                               {"trel --port NET,10.0.0.5 files delete pictures logo.GRF",
                                "trel --port NET,10.0.0.5 files delete fonts --all --storage ram"}}};
-const CliRegistration space{{{"files", "space"},
-                             "the remaining and used space in bytes",
-                             CliTarget::Port,
-                             SpaceCommand,
-                             {"trel --port NET,10.0.0.5 files space --storage ram",
-                              "trel --printer 2 files space --json"}}};
+const CliRegistration space{
+    {{"files", "space"},
+     "the remaining and used space in bytes",
+     CliTarget::Port,
+     SpaceCommand,
+     {"trel --port NET,10.0.0.5 files space --storage ram", "trel --printer 2 files space --json"}}};
 const CliRegistration autoTemplate{{{"files", "autotemplate"},
                                     "switch auto templates on or off (saves and resets the printer)",
                                     CliTarget::Port,

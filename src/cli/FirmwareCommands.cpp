@@ -28,7 +28,6 @@ struct UpdateArgs {
 
 // What the route needs to go on, or the exit code it already ended with.
 
-
 struct ChosenRoute {
     Route route = Route::Packet;
     QByteArray modeCommand; // the boot-mode route's
@@ -139,7 +138,9 @@ int UpdateByBootMode(CliContext &ctx, const QByteArray &modeCommand)
 CliAction Update(CLI::App &command)
 {
     auto args = std::make_shared<UpdateArgs>();
-    command.add_option("FILE", args->file, "the firmware image or update package")->required()->check(CLI::ExistingFile);
+    command.add_option("FILE", args->file, "the firmware image or update package")
+        ->required()
+        ->check(CLI::ExistingFile);
     command.add_option("--route", args->route, "the route instead of the firmware button's choice")
         ->check(CLI::IsMember({"packet", "package", "dfu"}));
     command.add_flag("--wifi", args->wifi, "the WiFi firmware button: packet route in WiFi mode");
@@ -178,10 +179,11 @@ QJsonObject InspectJson(const CliContext &ctx, const QString &path, const Packag
                                  {"size_bytes", qint64(part.dataSize)},
                                  {"version", JsonText(part.version)},
                                  {"type", qint64(part.type)}});
-    QJsonObject json{{"file", path},
-                     {"valid", layout.valid()},
-                     {"parts", parts},
-                     {"progress_steps", layout.valid() ? QJsonValue(layout.progressSteps()) : QJsonValue(QJsonValue::Null)}};
+    QJsonObject json{
+        {"file", path},
+        {"valid", layout.valid()},
+        {"parts", parts},
+        {"progress_steps", layout.valid() ? QJsonValue(layout.progressSteps()) : QJsonValue(QJsonValue::Null)}};
     AddJsonError(json, ctx);
     return json;
 }

@@ -106,12 +106,12 @@ CliAction Wire(CLI::App &command)
 
 const CliSubject image{QStringLiteral("image"),
                        QStringLiteral("pictures as the printer receives them (no printer needed)")};
-const CliRegistration imageConvert{{{"image", "convert"},
-                                    "write the 1-bit BMP a picture download makes",
-                                    CliTarget::None,
-                                    Convert,
-                                    {"trel image convert logo.png -o logo.bmp",
-                                     "trel image convert logo.png --scale 1.5 -o logo.bmp"}}};
+const CliRegistration imageConvert{
+    {{"image", "convert"},
+     "write the 1-bit BMP a picture download makes",
+     CliTarget::None,
+     Convert,
+     {"trel image convert logo.png -o logo.bmp", "trel image convert logo.png --scale 1.5 -o logo.bmp"}}};
 const CliRegistration imageWire{{{"image", "wire"},
                                  "write the bytes a picture download sends in one wire form",
                                  CliTarget::None,

@@ -29,7 +29,8 @@ QJsonValue NetworksJson(const std::optional<std::vector<WifiNetwork>> &networks)
         return QJsonValue::Null;
     QJsonArray rows;
     for (const WifiNetwork &network : *networks)
-        rows.append(QJsonObject{{"ssid", network.ssid}, {"auth", network.auth}, {"rssi_dbm", SignalLevel(network.rssi)}});
+        rows.append(
+            QJsonObject{{"ssid", network.ssid}, {"auth", network.auth}, {"rssi_dbm", SignalLevel(network.rssi)}});
     return rows;
 }
 
@@ -56,7 +57,8 @@ CliAction Scan(CLI::App &command)
         const ModelRun run(ToolType, OemCo);
         const SelectedModel model = BindPrinterRow(ctx.printer);
         if (!AlderForm(FormContext::ForPrinter(model.defName, model.basName)).wifiShown())
-            return CliUsageFailure(ctx.err, ctx.command, model.defName + QStringLiteral(" has no WiFi module to scan with"));
+            return CliUsageFailure(ctx.err, ctx.command,
+                                   model.defName + QStringLiteral(" has no WiFi module to scan with"));
         std::optional<std::vector<WifiNetwork>> networks;
         const int status = ScanNetworks(ctx, networks);
         if (*json) {
@@ -71,10 +73,11 @@ CliAction Scan(CLI::App &command)
     };
 }
 
-const CliRegistration scan{{{"wifi", "scan"},
-                            "scan for networks with the printer's WiFi module: name, authentication, signal level (dBm)",
-                            CliTarget::Printer,
-                            Scan,
-                            {"trel --printer 2 wifi scan", "trel --port NET,10.0.0.5 --model Alder-W wifi scan --json"}}};
+const CliRegistration scan{
+    {{"wifi", "scan"},
+     "scan for networks with the printer's WiFi module: name, authentication, signal level (dBm)",
+     CliTarget::Printer,
+     Scan,
+     {"trel --printer 2 wifi scan", "trel --port NET,10.0.0.5 --model Alder-W wifi scan --json"}}};
 
 } // namespace
