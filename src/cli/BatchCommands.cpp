@@ -100,8 +100,9 @@ public:
             if (state == shown_[i])
                 continue;
             shown_[i] = state;
-            CliProgressLine(ctx_, Descriptor(row.printer, port_) + QLatin1Char(' ') + row.printer.name +
-                                      QStringLiteral(": ") + LangText(BatchStateKey(state)));
+            const QString name = row.printer.name.isEmpty() ? QString() : QLatin1Char(' ') + row.printer.name;
+            CliProgressLine(ctx_, Descriptor(row.printer, port_) + name + QStringLiteral(": ") +
+                                      LangText(BatchStateKey(state)));
             if (state == BatchRowState::Fail)
                 failures_[i] = failureOf(row);
         }

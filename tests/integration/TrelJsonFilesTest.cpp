@@ -227,6 +227,13 @@ TEST(TrelJsonWifi, ScanGivesTheNetworksWithTheirLevelAsANumber)
         << "the open failure once";
     EXPECT_TRUE(MatchesJsonSchema(dead.outBytes, "wifi-scan.schema.json"));
     EXPECT_EQ(JsonOf(dead)["networks"], QJsonValue(QJsonValue::Null));
+
+    printer.setFault(sim::Fault::NoReply);
+    const CliRun silent = RunTrel({"--port", port, "--model", "Alder-W", "wifi", "scan"});
+    EXPECT_EQ(silent.exitCode, 1);
+    EXPECT_EQ(silent.out, "");
+    EXPECT_EQ(silent.err, "trel wifi scan: " + port +
+                              ": scanning for networks: the printer did not answer, or its answer was cut\n");
 }
 
 } // namespace
