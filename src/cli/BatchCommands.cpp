@@ -1,35 +1,23 @@
 // trel firmware batch: the batch window's scan and update from the command line, with a line
-// per printer as its state changes and a final table.
+// per printer as its state changes (on a terminal, or with --verbose), an error line per
+// printer that was not updated, and a final table.
 #include "cli/CliCommand.h"
-#include "cli/CliJson.h"
 #include "cli/CliDiscovery.h"
+#include "cli/CliFirmware.h"
+#include "cli/CliJson.h"
+#include "cli/CliProgress.h"
+#include "cli/CliReport.h"
 #include "cli/CliSignals.h"
 #include "comm/BroadcastDiscovery.h"
 #include "core/Pause.h"
 #include "lang/LangText.h"
 #include "transfer/BatchUpdate.h"
-#include "transfer/ByteHex.h"
 #include <QJsonArray>
 #include <QJsonObject>
 
 namespace {
 
 constexpr int kRefreshMs = 100;
-
-std::optional<std::vector<BatchPrinter>> Discover(CliContext &ctx, const DiscoveryArgs &args)
-{
-    const std::optional<BroadcastDiscovery::Options> options =
-        DiscoveryOptions(ctx, args, &BroadcastDiscovery::Settings::batchUpdatePort);
-    if (!options)
-        return std::nullopt;
-    QString error;
-    std::vector<BatchPrinter> printers = DiscoverBatchPrinters(*options, &error);
-    if (!error.isEmpty()) {
-        DiscoveryFailure(ctx, error);
-        return std::nullopt;
-    }
-    return printers;
-}
 
 struct BatchArgs {
     std::string file;
@@ -40,39 +28,129 @@ struct BatchArgs {
     int printerPort = kPrinterRawPort;
 };
 
-QString StateText(const BatchRow &row)
+// The printers that answer the discovery: CliOk, or the exit code after the error line.
+int Discover(CliContext &ctx, const DiscoveryArgs &args, std::vector<BatchPrinter> &printers)
 {
-    return LangText(BatchStateKey(row.state));
+    const std::optional<BroadcastDiscovery::Options> options =
+        DiscoveryOptions(ctx, args, &BroadcastDiscovery::Settings::batchUpdatePort);
+    if (!options)
+        return CliUsageError;
+    QString error;
+    printers = DiscoverBatchPrinters(*options, &error);
+    if (!error.isEmpty())
+        return DiscoveryFailure(ctx, error);
+    if (printers.empty())
+        return CliFailure(ctx, CliIoFailed, QStringLiteral("no printer answered the discovery"),
+                          QStringLiteral("nothing was sent"));
+    return CliOk;
 }
 
-// A line on err each time a printer's state changes.
-void ReportChanges(CliContext &ctx, const BatchUpdate &batch, std::vector<BatchRowState> &shown)
+// The descriptor a printer of the batch is reached at, as --port takes it.
+QString Descriptor(const BatchPrinter &printer, quint16 port)
 {
-    for (size_t i = 0; i < shown.size(); ++i) {
-        const BatchRow &row = *batch.rows()[i];
-        if (row.state == shown[i])
-            continue;
-        shown[i] = row.state;
-        ctx.err << row.printer.address << ' ' << row.printer.name << ": " << StateText(row) << Qt::endl;
+    return port == kPrinterRawPort ? QStringLiteral("NET,") + printer.address
+                                   : QStringLiteral("NET,%1:%2").arg(printer.address).arg(port);
+}
+
+QString OutcomeWord(FirmwareOutcome outcome)
+{
+    switch (outcome) {
+    case FirmwareOutcome::Updated:
+        return QStringLiteral("updated");
+    case FirmwareOutcome::Cancelled:
+        return QStringLiteral("cancelled");
+    case FirmwareOutcome::OpenFailed:
+        return QStringLiteral("open_failed");
+    case FirmwareOutcome::LinkFailed:
+        return QStringLiteral("link_failed");
+    case FirmwareOutcome::WriteFailed:
+        return QStringLiteral("write_failed");
+    case FirmwareOutcome::Refused:
+        return QStringLiteral("refused");
+    case FirmwareOutcome::NoStatus:
+        return QStringLiteral("no_status");
+    case FirmwareOutcome::ToolMissing:
+        break;
     }
+    return QStringLiteral("tool_missing");
 }
 
-void PrintTable(CliContext &ctx, const BatchUpdate &batch, bool json)
+// {"printers": [...] or null when the batch did not start, "error": the batch's own failure}.
+void PrintBatchJson(const CliContext &ctx, const QJsonValue &printers)
 {
-    QJsonArray rows;
-    for (const auto &row : batch.rows()) {
-        const bool updated = row->state == BatchRowState::Success;
-        const QString result = updated ? QStringLiteral("updated") : BatchFailureText(row->result);
+    QJsonObject json{{"printers", printers}};
+    AddJsonError(json, ctx);
+    PrintJson(ctx.out, json);
+}
+
+class BatchReport {
+public:
+    BatchReport(CliContext &ctx, const BatchUpdate &batch, quint16 port)
+        : ctx_(ctx), batch_(batch), port_(port), shown_(batch.rows().size(), BatchRowState::Ready)
+    {
+    }
+
+    // A progress line for each printer whose state changed, and the error line of each that
+    // ended without its update.
+    void changes()
+    {
+        for (size_t i = 0; i < shown_.size(); ++i) {
+            const BatchRow &row = *batch_.rows()[i];
+            const BatchRowState state = row.state;
+            if (state == shown_[i])
+                continue;
+            shown_[i] = state;
+            const QString name = row.printer.name.isEmpty() ? QString() : QLatin1Char(' ') + row.printer.name;
+            CliProgressLine(ctx_, Descriptor(row.printer, port_) + name + QStringLiteral(": ") +
+                                      LangText(BatchStateKey(state)));
+            if (state == BatchRowState::Fail)
+                failures_[i] = failureOf(row);
+        }
+    }
+
+    // The table on out, or its JSON with the batch's own failure (ctx's).
+    void print(bool json) const
+    {
+        QJsonArray printers;
+        for (size_t i = 0; i < shown_.size(); ++i) {
+            const BatchRow &row = *batch_.rows()[i];
+            const QString descriptor = Descriptor(row.printer, port_);
+            const auto failure = failures_.find(i);
+            if (json) {
+                QJsonObject printer{{"target", JsonTarget(std::nullopt, descriptor, {})},
+                                    {"name", JsonText(row.printer.name)},
+                                    {"outcome", OutcomeWord(row.result.outcome)},
+                                    {"elapsed_ms", row.elapsedMs.load()}};
+                if (failure != failures_.end())
+                    printer.insert(QStringLiteral("error"),
+                                   JsonError(failure->second.exitCode, failure->second.message));
+                printers.append(printer);
+                continue;
+            }
+            ctx_.out << descriptor << '\t' << row.printer.name << '\t'
+                     << (failure == failures_.end() ? QStringLiteral("updated") : BatchFailureText(row.result)) << '\t'
+                     << row.elapsedMs.load() << " ms" << Qt::endl;
+        }
         if (json)
-            rows.append(QJsonObject{{"address", row->printer.address}, {"name", row->printer.name},
-                                    {"updated", updated}, {"result", result}, {"ms", row->elapsedMs.load()}});
-        else
-            ctx.out << row->printer.address << '\t' << row->printer.name << '\t' << result << '\t'
-                    << row->elapsedMs.load() << " ms" << Qt::endl;
+            PrintBatchJson(ctx_, printers);
     }
-    if (json)
-        PrintJson(ctx.out, rows);
-}
+
+private:
+    // The error line as the update of that printer alone gives it; the batch's own failure
+    // (ctx's) is the summary.
+    CliFailureRecord failureOf(const BatchRow &row) const
+    {
+        CliContext alone{ctx_.options, ctx_.out, ctx_.err, ctx_.command, Descriptor(row.printer, port_), {}, {}, {}};
+        FirmwareFailure(alone, row.result, BatchFailureText(row.result));
+        return *alone.failure;
+    }
+
+    CliContext &ctx_;
+    const BatchUpdate &batch_;
+    const quint16 port_;
+    std::vector<BatchRowState> shown_;
+    std::map<size_t, CliFailureRecord> failures_;
+};
 
 std::vector<BatchPrinter> GivenPrinters(const BatchArgs &args)
 {
@@ -80,6 +158,45 @@ std::vector<BatchPrinter> GivenPrinters(const BatchArgs &args)
     for (const std::string &address : args.addresses)
         printers.push_back({ArgText(address), {}});
     return printers;
+}
+
+// The package and the printers: CliOk, or the exit code after the error line.
+int Prepare(CliContext &ctx, const BatchArgs &args, QByteArray &package, std::vector<BatchPrinter> &printers)
+{
+    const std::optional<QByteArray> bytes = ReadFirmwareFile(ctx, ArgText(args.file));
+    if (!bytes)
+        return CliUsageError;
+    if (!CheckedPackage(ctx, ArgText(args.file), *bytes))
+        return CliIoFailed;
+    package = *bytes;
+    printers = GivenPrinters(args);
+    return args.discover ? Discover(ctx, args.discovery, printers) : int(CliOk);
+}
+
+int RunBatch(CliContext &ctx, const BatchArgs &args, const QByteArray &package,
+             const std::vector<BatchPrinter> &printers)
+{
+    const quint16 port = quint16(args.printerPort);
+    BatchUpdate batch(printers, package, args.parallel > 0 ? args.parallel : BatchParallelSetting(), port);
+    BatchReport report(ctx, batch, port);
+    std::atomic<bool> interrupted{false};
+    CancelOnInterrupt interrupt(interrupted);
+    batch.start();
+    while (!batch.finished()) {
+        Pause(kRefreshMs);
+        if (interrupted)
+            batch.cancel();
+        report.changes();
+    }
+    batch.wait();
+    report.changes();
+    const int status =
+        batch.failures() == 0
+            ? int(CliOk)
+            : CliFailure(ctx, CliIoFailed,
+                         QStringLiteral("%1 of %2 printer(s) not updated").arg(batch.failures()).arg(printers.size()));
+    report.print(args.json);
+    return status;
 }
 
 CliAction BatchCommand(CLI::App &command)
@@ -90,50 +207,32 @@ CliAction BatchCommand(CLI::App &command)
     auto *address = command.add_option("--address", args->addresses, "a printer's IPv4 address (repeatable)");
     discover->excludes(address);
     AddDiscoveryOptions(command, args->discovery, "8089");
-    command.add_option("--parallel", args->parallel, "transfers at once (default: Option.ini [Firmware] BatchParallel, 32)")
+    command
+        .add_option("--parallel", args->parallel,
+                    "transfers at once (default: Option.ini [Firmware] BatchParallel, 32)")
         ->check(CLI::Range(1, 1024));
     command.add_option("--printer-port", args->printerPort, "the printers' raw TCP port")->check(CLI::Range(1, 65535));
-    command.add_flag("--json", args->json, "the final table as JSON");
+    command.add_flag("--json", args->json, "one JSON document on stdout (docs/json.md)");
     return [args](CliContext &ctx) -> int {
         if (!args->discover && args->addresses.empty())
             return CliUsageFailure(ctx.err, ctx.command, QStringLiteral("needs --discover or --address"));
-        const std::optional<QByteArray> package = ReadFileBytes(ArgText(args->file));
-        if (!package)
-            return CliUsageFailure(ctx.err, ctx.command, QStringLiteral("cannot read ") + ArgText(args->file));
-        const PackageLayout layout = ParseUpdatePackage(*package);
-        if (!layout.valid()) {
-            ctx.err << "not an update package: " << PackageProblemText(layout.problem) << "; nothing was sent" << Qt::endl;
-            return CliIoFailed;
+        QByteArray package;
+        std::vector<BatchPrinter> printers;
+        if (const int status = Prepare(ctx, *args, package, printers); status != CliOk) {
+            // A batch that did not start has no printers to show.
+            if (args->json && status != CliUsageError)
+                PrintBatchJson(ctx, QJsonValue::Null);
+            return status;
         }
-        std::optional<std::vector<BatchPrinter>> printers = GivenPrinters(*args);
-        if (args->discover)
-            printers = Discover(ctx, args->discovery);
-        if (!printers)
-            return CliIoFailed;
-        if (printers->empty()) {
-            ctx.err << "no printer answered; nothing was sent" << Qt::endl;
-            return CliIoFailed;
-        }
-        BatchUpdate batch(*printers, *package, args->parallel > 0 ? args->parallel : BatchParallelSetting(),
-                          quint16(args->printerPort));
-        std::atomic<bool> interrupted{false};
-        CancelOnInterrupt interrupt(interrupted);
-        std::vector<BatchRowState> shown(printers->size(), BatchRowState::Ready);
-        batch.start();
-        while (!batch.finished()) {
-            Pause(kRefreshMs);
-            if (interrupted)
-                batch.cancel();
-            ReportChanges(ctx, batch, shown);
-        }
-        batch.wait();
-        ReportChanges(ctx, batch, shown);
-        PrintTable(ctx, batch, args->json);
-        return batch.failures() == 0 ? CliOk : CliIoFailed;
+        return RunBatch(ctx, *args, package, printers);
     };
 }
 
-const CliRegistration batch{
-    {{"firmware", "batch"}, "send one update package to many network printers at once", CliTarget::None, BatchCommand}};
+const CliRegistration batch{{{"firmware", "batch"},
+                             "send one update package to many network printers at once",
+                             CliTarget::None,
+                             BatchCommand,
+                             {"trel firmware batch package.bin --discover --json",
+                              "trel firmware batch package.bin --address 10.0.0.5 --address 10.0.0.6"}}};
 
 } // namespace

@@ -8,9 +8,10 @@ void AddDiscoveryOptions(CLI::App &command, DiscoveryArgs &args, const char *def
                        std::string("ADDR[:PORT] to send the discovery to (default: Option.ini [Network], else every "
                                    "attached network; port ") +
                            defaultPort + ")");
-    command.add_option("--timeout", args.timeoutMs,
-                       "receive time-out in ms (default 1000): the scan ends when three in a row bring no new "
-                       "answer (a repeated one does not count), and at the latest ten time-outs after it began")
+    command
+        .add_option("--timeout", args.timeoutMs,
+                    "receive time-out in ms (default 1000): the scan ends when three in a row bring no new "
+                    "answer (a repeated one does not count), and at the latest ten time-outs after it began")
         ->check(CLI::Range(10, 60000));
 }
 

@@ -1,4 +1,5 @@
 #include "cli/CliProgress.h"
+#include "cli/CliReport.h"
 #include "core/Pause.h"
 #include <unistd.h>
 
@@ -18,9 +19,19 @@ bool IsTerminal(QTextStream &)
     return isatty(STDERR_FILENO) == 1;
 }
 
+void CliProgressLine(CliContext &ctx, const QString &line)
+{
+    if (IsTerminal(ctx.err))
+        ctx.err << line << Qt::endl;
+    else
+        CliNote(ctx, line);
+}
+
 CliProgressBar::CliProgressBar(QTextStream &err, bool enabled, qint64 totalBytes)
     : err_(err), enabled_(enabled), total_(qMax<qint64>(1, totalBytes)), startMs_(NowMs())
 {
+    // The first frame is the start, however far the transfer got before the first redraw.
+    show(0);
 }
 
 QString CliProgressBar::text(qint64 doneBytes, qint64 totalBytes, qint64 elapsedMs)

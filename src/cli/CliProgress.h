@@ -1,14 +1,19 @@
 #pragma once
-// A one-line progress bar for long transfers, drawn on a terminal only.
+// Progress of long transfers: a one-line bar, and lines that follow several printers, drawn on
+// a terminal only (a script reading stderr sees errors and warnings alone).
+#include "cli/CliCommand.h"
 #include <QString>
 #include <QTextStream>
 
 // Whether the stream writes to a terminal (stderr, the only stream progress goes to).
 bool IsTerminal(QTextStream &stream);
 
+// A line of progress: on err when it is a terminal, else a --verbose note.
+void CliProgressLine(CliContext &ctx, const QString &line);
+
 class CliProgressBar {
 public:
-    // Draws nothing unless enabled.
+    // Draws nothing unless enabled; enabled, it draws the bar at 0 % at once.
     CliProgressBar(QTextStream &err, bool enabled, qint64 totalBytes);
     // "[#####.....]  45%  46/102 KB  9.8 KB/s  0:06 left", redrawn in place.
     void show(qint64 doneBytes);

@@ -12,6 +12,11 @@ int StorageNamed(const std::string &word)
     return word == "ram" ? 0 : 1;
 }
 
+QString StorageWord(int storage)
+{
+    return storage == 0 ? QStringLiteral("ram") : QStringLiteral("flash");
+}
+
 PrinterFacts ReadCliPrinterFacts(const CliContext &ctx, int storage)
 {
     const QString model = ctx.printer.model;

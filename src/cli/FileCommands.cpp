@@ -1,10 +1,15 @@
 // trel files: the printer's stored pictures, templates, auto templates and fonts, as the
 // download windows list, print and delete them; the free space and the auto-template switch.
+// Every kind names its files the same way: the storage and the name its list shows, which is
+// also what trel download prints and what print and delete take.
 #include "cli/CliCommand.h"
+#include "cli/CliJson.h"
 #include "cli/CliPort.h"
+#include "cli/CliReport.h"
 #include "cli/CliStoredFiles.h"
 #include "comm/mdlPrinterLib.h"
 #include "transfer/StoredFiles.h"
+#include <QJsonArray>
 
 namespace {
 
@@ -34,6 +39,8 @@ void AddKindArgument(CLI::App &command, std::string &kind, bool required)
                               ->check(CLI::IsMember({"pictures", "templates", "autotemplates", "fonts"}));
     if (required)
         option->required();
+    else
+        option->description("pictures (default), templates, autotemplates or fonts");
 }
 
 struct Printer {
@@ -49,53 +56,81 @@ Printer PrinterFor(const CliContext &ctx, const KindWord &kind, int storage)
     return Printer{facts, dialect, StoredFiles(dialect, facts.dplChars)};
 }
 
-QString StorageWord(int storage)
+// The storage a file of the printer is listed in: the direct ways list everything in flash.
+int ListedStorage(const Printer &printer, int storage)
 {
-    return storage == 0 ? QStringLiteral("ram") : QStringLiteral("flash");
+    return printer.dialect == StoreDialect::General ? storage : 1;
 }
 
-// The rows of the kind in the storage (direct-way lists are all flash); nothing when the list
-// could not be read.
-std::optional<QList<StoredFile>> FilesIn(const Printer &printer, StoredKind kind, int storage)
+struct Listing {
+    QList<StoredFile> files;
+    std::optional<bool> autoTemplatesOn; // auto templates: the switch, when the printer said
+};
+
+// The files of the kind; nothing when the list could not be read.
+std::optional<Listing> ReadListing(const Printer &printer, StoredKind kind)
 {
-    const std::optional<QList<StoredFile>> listed = printer.files.list(kind);
-    if (!listed)
+    if (kind != StoredKind::AutoTemplates) {
+        const std::optional<QList<StoredFile>> listed = printer.files.list(kind);
+        if (!listed)
+            return std::nullopt;
+        return Listing{*listed, std::nullopt};
+    }
+    const std::optional<AutoTemplates> autoTemplates = ReadAutoTemplates(printer.dialect);
+    if (!autoTemplates)
         return std::nullopt;
-    QList<StoredFile> rows;
-    for (const StoredFile &file : *listed)
-        if (file.storage == storage)
-            rows.append(file);
-    return rows;
+    return Listing{autoTemplates->files, autoTemplates->switchOn};
 }
 
-int ListFailure(CliContext &ctx)
+QList<StoredFile> InStorage(const QList<StoredFile> &files, std::optional<int> storage)
 {
-    ctx.err << ctx.command << ": reading the list failed: the printer's answer was missing or cut" << Qt::endl;
-    return CliIoFailed;
+    QList<StoredFile> kept;
+    for (const StoredFile &file : files)
+        if (!storage || file.storage == *storage)
+            kept.append(file);
+    return kept;
+}
+
+int ListFailure(CliContext &ctx, const KindWord &kind)
+{
+    return CliNoReply(ctx, QStringLiteral("reading the list of %1").arg(QLatin1String(kind.word)));
 }
 
 struct ListArgs {
     std::string kind = "pictures", storage;
+    bool json = false;
 };
 
-int List(CliContext &ctx, const ListArgs &args)
+QJsonValue FilesJson(const QList<StoredFile> &files)
+{
+    QJsonArray rows;
+    for (const StoredFile &file : files)
+        rows.append(QJsonObject{{"storage", StorageWord(file.storage)}, {"name", file.name}});
+    return rows;
+}
+
+QString OnOff(std::optional<bool> on)
+{
+    return !on ? QStringLiteral("not read") : *on ? QStringLiteral("on") : QStringLiteral("off");
+}
+
+int List(CliContext &ctx, const ListArgs &args, QJsonObject &json)
 {
     const KindWord &kind = KindNamed(args.kind);
-    const Printer printer = PrinterFor(ctx, kind, StorageNamed(args.storage));
+    const std::optional<int> storage =
+        args.storage.empty() ? std::nullopt : std::optional<int>(StorageNamed(args.storage));
+    const std::optional<Listing> listing = ReadListing(PrinterFor(ctx, kind, storage.value_or(1)), kind.kind);
+    if (!listing)
+        return ListFailure(ctx, kind);
+    const QList<StoredFile> files = InStorage(listing->files, storage);
+    json.insert(QStringLiteral("files"), FilesJson(files));
     if (kind.kind == StoredKind::AutoTemplates) {
-        const std::optional<AutoTemplates> autoTemplates = ReadAutoTemplates(printer.dialect);
-        if (!autoTemplates)
-            return ListFailure(ctx);
-        for (const QString &name : autoTemplates->names)
-            ctx.out << name << Qt::endl;
-        ctx.err << "auto templates: " << (autoTemplates->switchOn ? "on" : "off") << Qt::endl;
-        return CliOk;
+        json.insert(QStringLiteral("auto_templates"),
+                    listing->autoTemplatesOn ? QJsonValue(*listing->autoTemplatesOn) : QJsonValue(QJsonValue::Null));
+        CliNote(ctx, QStringLiteral("auto templates: ") + OnOff(listing->autoTemplatesOn));
     }
-    const std::optional<QList<StoredFile>> listed = printer.files.list(kind.kind);
-    if (!listed)
-        return ListFailure(ctx);
-    for (const StoredFile &file : *listed)
-        if (args.storage.empty() || file.storage == StorageNamed(args.storage))
+    if (!args.json)
+        for (const StoredFile &file : files)
             ctx.out << StorageWord(file.storage) << '\t' << file.name << Qt::endl;
     return CliOk;
 }
@@ -104,8 +139,21 @@ CliAction ListCommand(CLI::App &command)
 {
     auto args = std::make_shared<ListArgs>();
     AddKindArgument(command, args->kind, false);
-    command.add_option("--storage", args->storage, "only the files in ram or flash")->check(CLI::IsMember({"ram", "flash"}));
-    return [args](CliContext &ctx) { return RunOnOpenPort(ctx, [&](CliPortSession &) { return List(ctx, *args); }); };
+    command.add_option("--storage", args->storage, "only the files in ram or flash")
+        ->check(CLI::IsMember({"ram", "flash"}));
+    command.add_flag("--json", args->json, "one JSON document on stdout (docs/json.md)");
+    return [args](CliContext &ctx) {
+        QJsonObject json{
+            {"target", JsonTarget(ctx)}, {"kind", QString::fromStdString(args->kind)}, {"files", QJsonValue::Null}};
+        if (args->kind == "autotemplates")
+            json.insert(QStringLiteral("auto_templates"), QJsonValue::Null);
+        const int status = RunOnOpenPort(ctx, [&](CliPortSession &) { return List(ctx, *args, json); });
+        if (args->json) {
+            AddJsonError(json, ctx);
+            PrintJson(ctx.out, json);
+        }
+        return status;
+    };
 }
 
 struct NameArgs {
@@ -113,65 +161,74 @@ struct NameArgs {
     bool all = false;
 };
 
+// "pictures logo.GRF": a file for the messages.
+QString FileWords(const KindWord &kind, const StoredFile &file)
+{
+    return QLatin1String(kind.word) + QLatin1Char(' ') + file.name;
+}
+
 int Print(CliContext &ctx, CliPortSession &port, const NameArgs &args)
 {
     const KindWord &kind = KindNamed(args.kind);
-    const int storage = StorageNamed(args.storage);
-    const Printer printer = PrinterFor(ctx, kind, storage);
+    const Printer printer = PrinterFor(ctx, kind, StorageNamed(args.storage));
+    const StoredFile file{ListedStorage(printer, StorageNamed(args.storage)), ArgText(args.name)};
+    const QString what = QStringLiteral("printing ") + FileWords(kind, file);
     if (kind.kind == StoredKind::AutoTemplates) {
-        PrintAutoTemplates(printer.dialect, {QString::fromLocal8Bit(ArgBytes(args.name))});
-        return port.ioResult(LastLibStatus != LibOk);
+        PrintAutoTemplates(printer.dialect, {file.commandName(printer.dialect)});
+        return port.ioResult(LastLibStatus != LibOk, what);
     }
-    const StoredFile file{printer.dialect == StoreDialect::General ? storage : 1, ArgText(args.name)};
-    if (!NameSafeInCommand(file.name))
-        return CliUsageFailure(ctx.err, ctx.command, QStringLiteral("the name holds a quote or a control character"));
-    return port.ioResult(!printer.files.print(kind.kind, file));
+    return port.ioResult(!printer.files.print(kind.kind, file), what);
 }
 
-// Deletes the named file or all of its kind; true when the printer confirmed every delete,
-// nothing when the list that --all deletes could not be read (nothing was deleted).
-std::optional<bool> DeleteFiles(const Printer &printer, StoredKind kind, int storage, const NameArgs &args)
+bool RemoveFiles(const Printer &printer, StoredKind kind, const QList<StoredFile> &files)
 {
-    if (kind == StoredKind::AutoTemplates) {
-        if (!args.all)
-            return DeleteAutoTemplates(printer.dialect, {ArgText(args.name)});
-        const std::optional<AutoTemplates> autoTemplates = ReadAutoTemplates(printer.dialect);
-        if (!autoTemplates)
-            return std::nullopt;
-        return DeleteAutoTemplates(printer.dialect, autoTemplates->names);
-    }
-    const int listed = printer.dialect == StoreDialect::General ? storage : 1;
-    if (!args.all)
-        return printer.files.removeAll(kind, {StoredFile{listed, ArgText(args.name)}});
-    const std::optional<QList<StoredFile>> files = FilesIn(printer, kind, listed);
-    if (!files)
-        return std::nullopt;
-    return printer.files.removeAll(kind, *files);
+    if (kind != StoredKind::AutoTemplates)
+        return printer.files.removeAll(kind, files);
+    QStringList names;
+    for (const StoredFile &file : files)
+        names.append(file.commandName(printer.dialect));
+    return DeleteAutoTemplates(printer.dialect, names);
 }
 
 int Delete(CliContext &ctx, const NameArgs &args)
 {
     const KindWord &kind = KindNamed(args.kind);
-    const int storage = StorageNamed(args.storage);
-    const std::optional<bool> confirmed = DeleteFiles(PrinterFor(ctx, kind, storage), kind.kind, storage, args);
-    if (!confirmed)
-        return ListFailure(ctx);
-    if (*confirmed)
+    const Printer printer = PrinterFor(ctx, kind, StorageNamed(args.storage));
+    const int storage = ListedStorage(printer, StorageNamed(args.storage));
+    QList<StoredFile> files{StoredFile{storage, ArgText(args.name)}};
+    QString what = QStringLiteral("deleting ") + FileWords(kind, files.first());
+    if (args.all) {
+        const std::optional<Listing> listing = ReadListing(printer, kind.kind);
+        if (!listing)
+            return ListFailure(ctx, kind);
+        files = InStorage(listing->files, storage);
+        what = QStringLiteral("deleting every file of %1 in %2").arg(QLatin1String(kind.word), StorageWord(storage));
+    }
+    if (RemoveFiles(printer, kind.kind, files))
         return CliOk;
-    ctx.err << "the printer did not confirm every delete" << Qt::endl;
-    return CliIoFailed;
+    return CliFailure(ctx, CliIoFailed, what,
+                      LastLibStatus != LibOk ? PortStatusReason(LastLibStatus)
+                                             : QStringLiteral("the printer did not confirm the delete"));
 }
 
 void AddNameArgs(CLI::App &command, NameArgs &args, bool allowAll)
 {
     AddKindArgument(command, args.kind, true);
-    CLI::Option *name = command.add_option("NAME", args.name, "the stored name as trel files list shows it");
+    CLI::Option *name =
+        command.add_option("NAME", args.name, "the stored name as trel files list and trel download print it")
+            ->check(CLI::Validator(
+                [](std::string &text) {
+                    return NameSafeInCommand(ArgText(text))
+                               ? std::string()
+                               : std::string("the name holds a quote or a control character");
+                },
+                "NAME"));
     AddStorageOption(command, args.storage);
     if (!allowAll) {
         name->required();
         return;
     }
-    CLI::Option *all = command.add_flag("--all", args.all, "every file of the kind");
+    CLI::Option *all = command.add_flag("--all", args.all, "every file of the kind in the storage");
     name->excludes(all);
     command.callback([name, all] {
         if (name->count() + all->count() != 1)
@@ -192,25 +249,39 @@ CliAction DeleteCommand(CLI::App &command)
 {
     auto args = std::make_shared<NameArgs>();
     AddNameArgs(command, *args, true);
-    return [args](CliContext &ctx) {
-        return RunOnOpenPort(ctx, [&](CliPortSession &) { return Delete(ctx, *args); });
-    };
+    return [args](CliContext &ctx) { return RunOnOpenPort(ctx, [&](CliPortSession &) { return Delete(ctx, *args); }); };
 }
+
+struct SpaceArgs {
+    std::string storage = "flash";
+    bool json = false;
+};
 
 CliAction SpaceCommand(CLI::App &command)
 {
-    auto storage = std::make_shared<std::string>("flash");
-    AddStorageOption(command, *storage);
-    return [storage](CliContext &ctx) {
-        return RunOnOpenPort(ctx, [&](CliPortSession &) {
-            const std::optional<FreeSpace> space = ReadFreeSpace(StorageNamed(*storage));
-            if (!space) {
-                ctx.err << "the printer did not report its space" << Qt::endl;
-                return CliIoFailed;
-            }
-            ctx.out << "remaining\t" << space->remaining << Qt::endl << "used\t" << space->used << Qt::endl;
-            return CliOk;
+    auto args = std::make_shared<SpaceArgs>();
+    AddStorageOption(command, args->storage);
+    command.add_flag("--json", args->json, "one JSON document on stdout (docs/json.md)");
+    return [args](CliContext &ctx) {
+        const QString storage = QString::fromStdString(args->storage);
+        std::optional<FreeSpace> space;
+        const int status = RunOnOpenPort(ctx, [&](CliPortSession &) {
+            space = ReadFreeSpace(StorageNamed(args->storage));
+            return space ? int(CliOk) : CliNoReply(ctx, QStringLiteral("reading the space of ") + storage);
         });
+        if (args->json) {
+            QJsonObject json{
+                {"target", JsonTarget(ctx)},
+                {"storage", storage},
+                {"remaining_bytes", space ? QJsonValue(space->remainingBytes) : QJsonValue(QJsonValue::Null)},
+                {"used_bytes", space ? QJsonValue(space->usedBytes) : QJsonValue(QJsonValue::Null)}};
+            AddJsonError(json, ctx);
+            PrintJson(ctx.out, json);
+        } else if (space) {
+            ctx.out << "remaining_bytes=" << space->remainingBytes << Qt::endl
+                    << "used_bytes=" << space->usedBytes << Qt::endl;
+        }
+        return status;
     };
 }
 
@@ -221,18 +292,40 @@ CliAction AutoTemplateCommand(CLI::App &command)
     return [state](CliContext &ctx) {
         return RunOnOpenPort(ctx, [&](CliPortSession &port) {
             SwitchAutoTemplates(*state == "on");
-            return port.ioResult(LastLibStatus != LibOk);
+            return port.ioResult(LastLibStatus != LibOk,
+                                 QStringLiteral("switching auto templates ") + QString::fromStdString(*state));
         });
     };
 }
 
 const CliSubject files{"files", "the files stored in the printer"};
-const CliRegistration list{{{"files", "list"}, "list stored files (storage and name)", CliTarget::Port, ListCommand}};
-const CliRegistration print{{{"files", "print"}, "print a stored picture or template", CliTarget::Port, PrintCommand}};
-const CliRegistration remove{{{"files", "delete"}, "delete a stored file, or --all of a kind", CliTarget::Port, DeleteCommand}};
-const CliRegistration space{{{"files", "space"}, "the remaining and used space", CliTarget::Port, SpaceCommand}};
-const CliRegistration autoTemplate{
-    {{"files", "autotemplate"}, "switch auto templates on or off (saves and resets the printer)", CliTarget::Port,
-     AutoTemplateCommand}};
+const CliRegistration list{
+    {{"files", "list"},
+     "list stored files: storage and name, one a line",
+     CliTarget::Port,
+     ListCommand,
+     {"trel --port NET,10.0.0.5 files list pictures", "trel --printer 2 files list autotemplates --json"}}};
+const CliRegistration print{{{"files", "print"},
+                             "print a stored picture, template or auto template",
+                             CliTarget::Port,
+                             PrintCommand,
+                             {"trel --port NET,10.0.0.5 files print pictures logo.GRF"}}};
+const CliRegistration remove{{{"files", "delete"},
+                              "delete a stored file, or --all of a kind in a storage",
+                              CliTarget::Port,
+                              DeleteCommand,
+                              {"trel --port NET,10.0.0.5 files delete pictures logo.GRF",
+                               "trel --port NET,10.0.0.5 files delete fonts --all --storage ram"}}};
+const CliRegistration space{
+    {{"files", "space"},
+     "the remaining and used space in bytes",
+     CliTarget::Port,
+     SpaceCommand,
+     {"trel --port NET,10.0.0.5 files space --storage ram", "trel --printer 2 files space --json"}}};
+const CliRegistration autoTemplate{{{"files", "autotemplate"},
+                                    "switch auto templates on or off (saves and resets the printer)",
+                                    CliTarget::Port,
+                                    AutoTemplateCommand,
+                                    {"trel --port NET,10.0.0.5 files autotemplate on"}}};
 
 } // namespace

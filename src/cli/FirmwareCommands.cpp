@@ -2,17 +2,18 @@
 // route the button would take; a progress bar on stderr when it is a terminal, and Ctrl+C
 // cancelling between packets.
 #include "cli/CliCommand.h"
+#include "cli/CliFirmware.h"
+#include "cli/CliJson.h"
 #include "cli/CliProgress.h"
+#include "cli/CliReport.h"
 #include "cli/CliSignals.h"
 #include "cli/ModelCommands.h"
 #include "comm/ReadingSequence.h"
-#include "core/Messages.h"
 #include "core/Pause.h"
 #include "core/mdlGlobal.h"
 #include "functions/FunctionDispatch.h"
-#include "lang/LangText.h"
-#include "transfer/ByteHex.h"
 #include "transfer/FirmwareRoutes.h"
+#include <QJsonArray>
 
 namespace {
 
@@ -25,6 +26,8 @@ struct UpdateArgs {
     bool wifi = false, quiet = false;
 };
 
+// What the route needs to go on, or the exit code it already ended with.
+
 struct ChosenRoute {
     Route route = Route::Packet;
     QByteArray modeCommand; // the boot-mode route's
@@ -32,6 +35,7 @@ struct ChosenRoute {
 
 // The route of the firmware button; where the model lets the printer say which method it
 // uses, its answer stands for the user's choice in the selection window.
+// Nothing after the open failure when the printer could not be asked.
 std::optional<ChosenRoute> ButtonRoute(CliContext &ctx, const SelectedModel &model)
 {
     const DispatchLookups lookups = DispatchLookups::Defaults();
@@ -39,7 +43,7 @@ std::optional<ChosenRoute> ButtonRoute(CliContext &ctx, const SelectedModel &mod
     if (route.kind == FirmwareRoute::Kind::AskUpdateMethod) {
         const UpdateMethodRead method = ReadUpdateMethod();
         if (!method.opened()) {
-            ctx.err << "cannot open " << ctx.port << ": status " << method.openStatus << Qt::endl;
+            CliOpenFailure(ctx, method.openStatus);
             return std::nullopt;
         }
         if (method.code == kBinMethodCode)
@@ -83,26 +87,23 @@ FirmwareResult RunWithProgress(CliContext &ctx, bool showProgress, TransferState
     return worker.wait();
 }
 
-int Finish(CliContext &ctx, const FirmwareResult &result, const QString &failureText)
+// The exit code of a route's result; text is the utility's message of it (a success text
+// becomes a --verbose note).
+int Finish(CliContext &ctx, const FirmwareResult &result, const QString &text)
 {
-    if (result.outcome == FirmwareOutcome::Cancelled) {
-        ctx.err << "update cancelled; the printer stays in update mode" << Qt::endl;
-        return CliIoFailed;
-    }
-    if (!result.succeeded()) {
-        ShowError(failureText);
-        return result.outcome == FirmwareOutcome::OpenFailed ? CliOpenFailed : CliIoFailed;
-    }
-    ctx.out << "updated" << Qt::endl;
+    if (result.outcome == FirmwareOutcome::Cancelled)
+        return CliFailure(ctx, CliIoFailed, QStringLiteral("update cancelled"),
+                          QStringLiteral("the printer stays in update mode"));
+    if (!result.succeeded())
+        return FirmwareFailure(ctx, result, text);
+    CliNote(ctx, text.isEmpty() ? QStringLiteral("updated") : text);
     return CliOk;
 }
 
 int UpdateByPackets(CliContext &ctx, const SelectedModel &model, const QByteArray &image, const UpdateArgs &args)
 {
-    if (image.isEmpty()) {
-        ctx.err << "the firmware file is empty; nothing was sent" << Qt::endl;
-        return CliIoFailed;
-    }
+    if (image.isEmpty())
+        return CliFailure(ctx, CliIoFailed, QStringLiteral("%1 is empty (nothing was sent)").arg(ArgText(args.file)));
     FirmwarePort port(ctx.port, StrictTimingForPrinter());
     const PacketRoutePlan plan = PlanPacketRoute(model.basName, args.wifi);
     TransferState state;
@@ -113,15 +114,13 @@ int UpdateByPackets(CliContext &ctx, const SelectedModel &model, const QByteArra
 
 int UpdateByPackage(CliContext &ctx, const SelectedModel &model, const QByteArray &package, const UpdateArgs &args)
 {
-    const PackageLayout layout = ParseUpdatePackage(package);
-    if (!layout.valid()) {
-        ctx.err << "not an update package: " << PackageProblemText(layout.problem) << "; nothing was sent" << Qt::endl;
+    const std::optional<PackageLayout> layout = CheckedPackage(ctx, ArgText(args.file), package);
+    if (!layout)
         return CliIoFailed;
-    }
     FirmwarePort port(ctx.port, StrictTimingForPrinter());
     TransferState state;
     const FirmwareResult result = RunWithProgress(ctx, !args.quiet && IsTerminal(ctx.err), state,
-                                                  [&] { return RunPackageUpdate(port, package, layout, state); });
+                                                  [&] { return RunPackageUpdate(port, package, *layout, state); });
     return Finish(ctx, result, PackageResultText(result, model.basName));
 }
 
@@ -131,14 +130,17 @@ int UpdateByBootMode(CliContext &ctx, const QByteArray &modeCommand)
     const FirmwareResult result = RunBootModeUpdate(port, modeCommand);
     if (!result.succeeded())
         return Finish(ctx, result, BootModeFailureText(result));
-    ctx.err << "the update program " << DfuToolPath() << " was started; it does the transfer" << Qt::endl;
+    // The printer is not updated yet: the result is that the program doing it runs.
+    ctx.out << "the update program " << DfuToolPath() << " was started; it does the transfer" << Qt::endl;
     return CliOk;
 }
 
 CliAction Update(CLI::App &command)
 {
     auto args = std::make_shared<UpdateArgs>();
-    command.add_option("FILE", args->file, "the firmware image or update package")->required()->check(CLI::ExistingFile);
+    command.add_option("FILE", args->file, "the firmware image or update package")
+        ->required()
+        ->check(CLI::ExistingFile);
     command.add_option("--route", args->route, "the route instead of the firmware button's choice")
         ->check(CLI::IsMember({"packet", "package", "dfu"}));
     command.add_flag("--wifi", args->wifi, "the WiFi firmware button: packet route in WiFi mode");
@@ -146,9 +148,9 @@ CliAction Update(CLI::App &command)
     return [args](CliContext &ctx) -> int {
         const ModelRun run(ToolType, OemCo);
         const SelectedModel model = BindPrinterRow(ctx.printer);
-        const std::optional<QByteArray> bytes = ReadFileBytes(ArgText(args->file));
+        const std::optional<QByteArray> bytes = ReadFirmwareFile(ctx, ArgText(args->file));
         if (!bytes)
-            return CliUsageFailure(ctx.err, ctx.command, QStringLiteral("cannot read ") + ArgText(args->file));
+            return CliUsageError;
         const std::optional<ChosenRoute> chosen = RouteOf(ctx, model, *args);
         if (!chosen)
             return CliOpenFailed;
@@ -164,30 +166,69 @@ CliAction Update(CLI::App &command)
     };
 }
 
+struct InspectArgs {
+    std::string file;
+    bool json = false;
+};
+
+QJsonObject InspectJson(const CliContext &ctx, const QString &path, const PackageLayout &layout)
+{
+    QJsonArray parts;
+    for (const PackagePart &part : layout.parts)
+        parts.append(QJsonObject{{"name", part.name},
+                                 {"size_bytes", qint64(part.dataSize)},
+                                 {"version", JsonText(part.version)},
+                                 {"type", qint64(part.type)}});
+    QJsonObject json{
+        {"file", path},
+        {"valid", layout.valid()},
+        {"parts", parts},
+        {"progress_steps", layout.valid() ? QJsonValue(layout.progressSteps()) : QJsonValue(QJsonValue::Null)}};
+    AddJsonError(json, ctx);
+    return json;
+}
+
+// The parts as a table with a head line, then the verdict: a line on out for a valid package,
+// the error line for another (its parts up to the fault are still listed).
 CliAction Inspect(CLI::App &command)
 {
-    auto file = std::make_shared<std::string>();
-    command.add_option("FILE", *file, "the update package")->required()->check(CLI::ExistingFile);
-    return [file](CliContext &ctx) -> int {
-        const std::optional<QByteArray> bytes = ReadFileBytes(ArgText(*file));
+    auto args = std::make_shared<InspectArgs>();
+    command.add_option("FILE", args->file, "the update package")->required()->check(CLI::ExistingFile);
+    command.add_flag("--json", args->json, "one JSON document on stdout (docs/json.md)");
+    return [args](CliContext &ctx) -> int {
+        const QString path = ArgText(args->file);
+        const std::optional<QByteArray> bytes = ReadFirmwareFile(ctx, path);
         if (!bytes)
-            return CliUsageFailure(ctx.err, ctx.command, QStringLiteral("cannot read ") + ArgText(*file));
+            return CliUsageError;
         const PackageLayout layout = ParseUpdatePackage(*bytes);
-        ctx.out << "name\tsize\tversion\ttype" << Qt::endl;
+        if (!layout.valid())
+            CliFailureAbout(ctx, path, CliIoFailed, QStringLiteral("not an update package"),
+                            PackageProblemText(layout.problem));
+        if (args->json) {
+            PrintJson(ctx.out, InspectJson(ctx, path, layout));
+            return layout.valid() ? CliOk : CliIoFailed;
+        }
+        ctx.out << "name\tsize_bytes\tversion\ttype" << Qt::endl;
         for (const PackagePart &part : layout.parts)
             ctx.out << part.name << '\t' << part.dataSize << '\t' << part.version << '\t' << part.type << Qt::endl;
-        if (!layout.valid()) {
-            ctx.out << "invalid: " << PackageProblemText(layout.problem) << Qt::endl;
+        if (!layout.valid())
             return CliIoFailed;
-        }
         ctx.out << "valid: " << layout.parts.size() << " part(s), " << layout.progressSteps() << " step(s)" << Qt::endl;
         return CliOk;
     };
 }
 
 const CliSubject firmware{"firmware", "firmware update"};
-const CliRegistration inspect{{{"firmware", "inspect"}, "list the parts of an update package", CliTarget::None, Inspect}};
-const CliRegistration update{
-    {{"firmware", "update"}, "update the printer's firmware by the firmware button's route", CliTarget::Printer, Update}};
+const CliRegistration inspect{{{"firmware", "inspect"},
+                               "list the parts of an update package and judge it",
+                               CliTarget::None,
+                               Inspect,
+                               {"trel firmware inspect package.bin", "trel firmware inspect package.bin --json"}}};
+const CliRegistration update{{{"firmware", "update"},
+                              "update the printer's firmware by the firmware button's route",
+                              CliTarget::Printer,
+                              Update,
+                              {"trel --printer 2 firmware update firmware.bin",
+                               "trel --port NET,10.0.0.5 --model Oak300 firmware update package.bin --route package"}}};
 
 } // namespace

@@ -1,6 +1,7 @@
 // Pictures without a printer: the 1-bit BMP a picture download makes, and the exact bytes it
 // would send in each wire form, for checking a picture before it goes to a fleet.
 #include "cli/CliCommand.h"
+#include "cli/CliReport.h"
 #include "core/FileStore.h"
 #include "transfer/DirectPath.h"
 #include "transfer/MonoBmp.h"
@@ -99,16 +100,23 @@ CliAction Wire(CLI::App &command)
         QString error;
         if (WriteWholeFile(ArgText(args->output), WireBytes(*args, bitmap), &error))
             return int(CliOk);
-        ctx.err << ctx.command << ": cannot write " << ArgText(args->output) << ": " << error << Qt::endl;
-        return int(CliIoFailed);
+        return CliFailure(ctx, CliIoFailed, QStringLiteral("cannot write ") + ArgText(args->output), error);
     };
 }
 
 const CliSubject image{QStringLiteral("image"),
                        QStringLiteral("pictures as the printer receives them (no printer needed)")};
 const CliRegistration imageConvert{
-    {{"image", "convert"}, "write the 1-bit BMP a picture download makes", CliTarget::None, Convert}};
-const CliRegistration imageWire{
-    {{"image", "wire"}, "write the bytes a picture download sends in one wire form", CliTarget::None, Wire}};
+    {{"image", "convert"},
+     "write the 1-bit BMP a picture download makes",
+     CliTarget::None,
+     Convert,
+     {"trel image convert logo.png -o logo.bmp", "trel image convert logo.png --scale 1.5 -o logo.bmp"}}};
+const CliRegistration imageWire{{{"image", "wire"},
+                                 "write the bytes a picture download sends in one wire form",
+                                 CliTarget::None,
+                                 Wire,
+                                 {"trel image wire logo.png --form zpl -o logo.zpl",
+                                  "trel image wire logo.png --form tspl --name LOGO.BMP --dpi 300 -o logo.tspl"}}};
 
 } // namespace

@@ -305,24 +305,35 @@ std::optional<PreparedDownload> PrepareDownload(const DownloadRequest &request, 
     }
 }
 
-bool ListHoldsDownload(const PreparedDownload &download, const QList<StoredFile> &listed)
+namespace {
+
+// The entry of a direct-way download in a list read afterwards.
+std::optional<StoredFile> ListedDownload(const PreparedDownload &download, const QList<StoredFile> &listed)
 {
     const bool byIdentifier = download.stored == StoredKind::Fonts && download.language == DirectLanguage::Dpl;
-    return std::any_of(listed.begin(), listed.end(), [&](const StoredFile &file) {
+    const auto entry = std::find_if(listed.begin(), listed.end(), [&](const StoredFile &file) {
         return byIdentifier ? file.name.contains(download.listedName) : file.name == download.listedName;
     });
+    return entry == listed.end() ? std::nullopt : std::optional<StoredFile>(*entry);
 }
 
-bool ConfirmDownloadStored(const PreparedDownload &download, const PrinterFacts &printer)
+} // namespace
+
+bool ListHoldsDownload(const PreparedDownload &download, const QList<StoredFile> &listed)
+{
+    return ListedDownload(download, listed).has_value();
+}
+
+std::optional<StoredFile> ConfirmDownloadStored(const PreparedDownload &download, const PrinterFacts &printer)
 {
     if (download.way != DownloadWay::Direct)
-        return true;
+        return ParseGeneralEntry(QString::fromLocal8Bit(download.storedName));
     const StoredFiles files(DirectStoreDialect(download.language), printer.dplChars);
     const std::optional<QList<StoredFile>> listed = files.list(download.stored);
-    if (listed && ListHoldsDownload(download, *listed))
-        return true;
-    ShowError(LangText(download.ioErrorKey));
-    return false;
+    std::optional<StoredFile> entry = listed ? ListedDownload(download, *listed) : std::nullopt;
+    if (!entry)
+        ShowError(LangText(download.ioErrorKey));
+    return entry;
 }
 
 bool CapacitySuffices(const PreparedDownload &download, std::optional<qint64> remainingCapacity)

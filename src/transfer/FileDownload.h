@@ -85,11 +85,13 @@ std::optional<PreparedDownload> PrepareDownload(const DownloadRequest &request, 
 // Whether a list read after a direct-way download holds its file.
 bool ListHoldsDownload(const PreparedDownload &download, const QList<StoredFile> &listed);
 
-// After a transfer and its settle, on the open port. The direct way sends without an answer,
-// so only the list of the kind, read again, tells whether the printer holds the file: true
-// when it was read and holds it, otherwise the download's I/O message and false. The other
-// ways were confirmed packet by packet: true without a read.
-bool ConfirmDownloadStored(const PreparedDownload &download, const PrinterFacts &printer);
+// After a transfer and its settle, on the open port: the file as the list of its kind shows
+// it (the name the stored-file commands take). The direct way sends without an answer, so
+// only the list, read again, tells whether the printer holds the file: its entry when it was
+// read and holds it, otherwise the download's I/O message and nothing. The general way was
+// confirmed packet by packet: its stored name without a read. Not for user fonts, which no
+// list shows.
+std::optional<StoredFile> ConfirmDownloadStored(const PreparedDownload &download, const PrinterFacts &printer);
 
 // The general and direct ways refuse a file larger than the remaining space ("mNoSP").
 bool CapacitySuffices(const PreparedDownload &download, std::optional<qint64> remainingCapacity);

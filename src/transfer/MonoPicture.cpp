@@ -253,7 +253,7 @@ bool ConvertImageToMonoBmp(const QString &sourcePath, const QString &targetPath,
     }
     QString text = LangText(QStringLiteral("_E_IC"));
     if (!result.detail.isEmpty())
-        text += QStringLiteral(":") + result.detail;
+        text += QStringLiteral(": ") + result.detail;
     ShowError(text);
     return false;
 }

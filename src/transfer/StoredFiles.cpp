@@ -216,10 +216,17 @@ QList<StoredFile> ParseGeneralList(const QString &answer)
 {
     QList<StoredFile> files;
     for (const QString &entry : answer.split(u',', Qt::SkipEmptyParts)) {
-        if (entry.size() > 2)
-            files.append(StoredFile{entry.startsWith(u'R') ? 0 : 1, entry.mid(2)});
+        if (const std::optional<StoredFile> file = ParseGeneralEntry(entry))
+            files.append(*file);
     }
     return files;
+}
+
+std::optional<StoredFile> ParseGeneralEntry(const QString &entry)
+{
+    if (entry.size() <= 2)
+        return std::nullopt;
+    return StoredFile{entry.startsWith(u'R') ? 0 : 1, entry.mid(2)};
 }
 
 QStringList ParseTsplDirectory(const QString &answer, const QString &marker)
@@ -363,6 +370,7 @@ std::optional<AutoTemplates> ReadAutoTemplates(StoreDialect dialect)
             return std::nullopt;
         result.names = ParseTsplDirectory(*answer, u".BAS"_qs);
         result.shown = result.names.join(u',');
+        result.files = InFlash(result.names);
     } else {
         const std::optional<QString> answer = ReadGeneralList("autoform");
         if (!answer)
@@ -372,8 +380,10 @@ std::optional<AutoTemplates> ReadAutoTemplates(StoreDialect dialect)
         for (const QString &name : result.names)
             bare.append(name.mid(2));
         result.shown = bare.join(u',');
+        result.files = ParseGeneralList(*answer);
     }
-    result.switchOn = KvGetVal("autoform_switch") == u"on";
+    if (const std::optional<QString> switchAnswer = ReadAnswer([] { return KvGetVal("autoform_switch"); }))
+        result.switchOn = switchAnswer->trimmed() == u"on";
     return result;
 }
 
@@ -440,6 +450,7 @@ std::optional<FreeSpace> ReadFreeSpace(int storage)
     if (space.remaining.isEmpty())
         return std::nullopt;
     space.remainingBytes = remainingAnswer->trimmed().toLongLong();
+    space.usedBytes = usedAnswer->trimmed().toLongLong();
     return space;
 }
 

@@ -31,6 +31,8 @@ struct StoredFile {
 // "R_a.GRF,E_b.GRF": RAM for names starting with "R", flash for all others; empty entries
 // are skipped.
 QList<StoredFile> ParseGeneralList(const QString &answer);
+// One entry of such a list ("E_b.GRF"); nothing for one of two characters or fewer.
+std::optional<StoredFile> ParseGeneralEntry(const QString &entry);
 // TSPL "~!F": the last 2 characters dropped, split at CR, the entries containing marker.
 QStringList ParseTsplDirectory(const QString &answer, const QString &marker);
 // ZPL "^HW": lines 3 to n - 2 of more than 4 lines, each from after its first ":" up to and
@@ -85,7 +87,8 @@ private:
 struct AutoTemplates {
     QString shown;      // the names joined by ","
     QStringList names;  // what print and delete send, one command each
-    bool switchOn = false;
+    QList<StoredFile> files; // the names as the other lists give theirs (StoredFile::commandName sends them)
+    std::optional<bool> switchOn; // nothing when the printer did not answer "autoform_switch"
 };
 // General way or TSPL; nothing when the list's answer was missing or cut (as for
 // StoredFiles::list).
@@ -103,6 +106,7 @@ struct FreeSpace {
     QString remaining; // formatted
     QString used;      // formatted
     qint64 remainingBytes = 0;
+    qint64 usedBytes = 0;
 };
 // getval of the used and remaining space of the storage (0 RAM, 1 flash); nothing when the
 // printer does not answer a number, or when more came after an answer (a cut number).

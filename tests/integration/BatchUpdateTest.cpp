@@ -7,6 +7,7 @@
 #include "core/Pause.h"
 #include "lib/DiscoveryResponder.h"
 #include "lib/SimPrinter.h"
+#include "support/JsonSchema.h"
 #include "support/RealPrinterLibraries.h"
 #include "support/TrelProcess.h"
 #include "transfer/BatchUpdate.h"
@@ -269,24 +270,59 @@ TEST_F(BatchUpdateTest, DiscoveryFindsEachPrinterOnceInTheOrderTheyAnswer)
                                    "--timeout", "200", "--json"});
     ASSERT_EQ(listed.exitCode, 0) << listed.err.toStdString();
     EXPECT_EQ(QJsonDocument::fromJson(listed.outBytes).array().size(), 2);
+
+    const CliRun updated = RunTrel({"firmware", "batch", file(package), "--discover", "--broadcast",
+                                    "127.255.255.255:" + QString::number(udpPort), "--timeout", "200", "--printer-port",
+                                    QString::number(tcpPort), "--json"});
+    ASSERT_EQ(updated.exitCode, 0) << updated.err.toStdString();
+    EXPECT_TRUE(MatchesJsonSchema(updated.outBytes, "firmware-batch.schema.json"));
+    QStringList names;
+    for (const QJsonValue &row : QJsonDocument::fromJson(updated.outBytes).object()["printers"].toArray())
+        names << row.toObject()["name"].toString();
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"P0", "P1"})) << "the names the printers gave";
 }
 
+// One object per printer, named by the descriptor trel reaches it at; an error line per
+// printer that was not updated, and the batch's own failure.
 TEST_F(BatchUpdateTest, TrelBatchShowsATableAndFailsWhenAnyPrinterFailed)
 {
     addPrinters(2);
     printers[1]->setFault(sim::Fault::FinalStatus, 5);
+    const QString gone = subnet + "200"; // nobody listens there
+    const QString at = ":" + QString::number(tcpPort);
     const CliRun run = RunTrel({"firmware", "batch", file(package), "--address", address(0), "--address", address(1),
-                                "--printer-port", QString::number(tcpPort), "--json"});
+                                "--address", gone, "--printer-port", QString::number(tcpPort), "--json"});
     EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
-    const QJsonArray rows = QJsonDocument::fromJson(run.outBytes).array();
-    ASSERT_EQ(rows.size(), 2);
-    EXPECT_TRUE(rows[0].toObject()["updated"].toBool());
-    EXPECT_FALSE(rows[1].toObject()["updated"].toBool());
+    EXPECT_TRUE(MatchesJsonSchema(run.outBytes, "firmware-batch.schema.json"));
+    const QJsonObject json = QJsonDocument::fromJson(run.outBytes).object();
+    const QJsonArray rows = json["printers"].toArray();
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0].toObject()["target"].toObject(),
+              (QJsonObject{{"row", QJsonValue::Null}, {"descriptor", "NET," + address(0) + at}, {"model", QJsonValue::Null}}));
+    EXPECT_EQ(rows[0].toObject()["name"], QJsonValue(QJsonValue::Null)) << "--address gives no name";
+    EXPECT_EQ(rows[0].toObject()["outcome"], "updated");
+    EXPECT_FALSE(rows[0].toObject().contains("error"));
+    EXPECT_EQ(rows[1].toObject()["outcome"], "refused");
+    EXPECT_EQ(rows[1].toObject()["error"].toObject()["code"], 1);
+    EXPECT_EQ(rows[2].toObject()["outcome"], "open_failed");
+    EXPECT_EQ(rows[2].toObject()["error"].toObject()["message"],
+              "NET," + gone + at + ": cannot open the port: connection refused");
+    EXPECT_EQ(json["error"].toObject(), (QJsonObject{{"code", 1}, {"message", "2 of 3 printer(s) not updated"}}));
     EXPECT_EQ(printers[0]->packagesAccepted(), 1);
+    const QStringList errors = Lines(run.err);
+    ASSERT_EQ(errors.size(), 3) << run.err.toStdString();
+    EXPECT_TRUE(errors.contains("trel firmware batch: NET," + gone + at + ": cannot open the port: connection refused"));
+    EXPECT_TRUE(errors.filter("trel firmware batch: NET," + address(1) + at + ": the update failed: ").size() == 1);
+    EXPECT_EQ(errors.last(), "trel firmware batch: 2 of 3 printer(s) not updated");
 
-    const CliRun broken = RunTrel({"firmware", "batch", file(QByteArray(80, 'x')), "--address", address(0)});
-    EXPECT_EQ(broken.exitCode, 1);
-    EXPECT_TRUE(broken.err.contains("nothing was sent"));
+    const QString broken = file(QByteArray(80, 'x'));
+    const CliRun brokenRun = RunTrel({"firmware", "batch", broken, "--address", address(0), "--json"});
+    EXPECT_EQ(brokenRun.exitCode, 1);
+    EXPECT_EQ(brokenRun.err, "trel firmware batch: " + broken +
+                                 " is not an update package (nothing was sent): a part's data size runs past the end of the package\n");
+    EXPECT_TRUE(MatchesJsonSchema(brokenRun.outBytes, "firmware-batch.schema.json"));
+    EXPECT_EQ(QJsonDocument::fromJson(brokenRun.outBytes).object()["printers"], QJsonValue(QJsonValue::Null));
     EXPECT_EQ(RunTrel({"firmware", "batch", file(package)}).exitCode, 64) << "--discover or --address";
 }
 

@@ -2,6 +2,7 @@
 // bytes, the lists, the exact wire bytes of the file commands, failures with their message
 // and exit code, Ctrl+C, and the port closed afterwards in every case.
 #include "integration/DownloadFixture.h"
+#include "core/Pause.h"
 #include "paths/TestPaths.h"
 #include "support/TrelProcess.h"
 #include "transfer/StoredFiles.h"
@@ -11,6 +12,8 @@
 #include <QThread>
 #include <QTemporaryDir>
 #include <csignal>
+#include <fcntl.h>
+#include <pty.h>
 #include <unistd.h>
 
 namespace {
@@ -44,34 +47,82 @@ protected:
     QString port;
 };
 
+// The name download prints is the one files list shows and print and delete take.
 TEST_F(TrelDownload, StoresListsPrintsAndDeletesFiles)
 {
     const QByteArray font = PatternBytes(2500);
     const CliRun stored = trel({"download", "font", file("font.ttf", font), "--storage", "ram", "--quiet"});
     ASSERT_EQ(stored.exitCode, 0) << stored.err.toStdString();
-    EXPECT_EQ(stored.out, "R_font.ttf\n");
+    EXPECT_EQ(stored.out, "font.ttf\n");
     EXPECT_EQ(printer.storedFile("fonts", "R_font.ttf"), font);
     EXPECT_TRUE(stored.err.isEmpty()) << "no progress bar when stderr is not a terminal";
 
-    printer.storeFile("bitmaps", "E_logo.GRF", 1, "raster");
+    QImage picture(16, 2, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    ASSERT_TRUE(picture.save(folder.filePath("logo.png")));
+    const CliRun logo = trel({"download", "picture", folder.filePath("logo.png")});
+    ASSERT_EQ(logo.exitCode, 0) << logo.err.toStdString();
+    EXPECT_EQ(logo.out, "logo.GRF\n");
+    EXPECT_TRUE(printer.storedFile("bitmaps", "E_logo.GRF"));
     EXPECT_EQ(trel({"files", "list", "fonts"}).out, "ram\tfont.ttf\n");
     EXPECT_EQ(trel({"files", "list", "pictures", "--storage", "ram"}).out, "");
-    EXPECT_EQ(trel({"files", "list"}).out, "flash\tlogo.GRF\n");
+    EXPECT_EQ(trel({"files", "list"}).out, "flash\t" + logo.out);
     const CliRun space = trel({"files", "space", "--storage", "ram"});
-    EXPECT_EQ(space.out, "remaining\t1,046,076\nused\t2,500\n");
+    EXPECT_EQ(space.out, "remaining_bytes=1046076\nused_bytes=2500\n");
 
     printer.clearReceived();
-    EXPECT_EQ(trel({"files", "print", "pictures", "logo.GRF"}).exitCode, 0);
+    EXPECT_EQ(trel({"files", "print", "pictures", logo.out.trimmed()}).exitCode, 0);
     EXPECT_TRUE(ReceivedBy(printer, 0).endsWith(Kv("do \"print\" \"bitmaps\" \"logo.GRF\""))) << "after the reads of ppl, dpi and space";
 
-    EXPECT_EQ(trel({"files", "delete", "fonts", "font.ttf", "--storage", "ram"}).exitCode, 0);
+    EXPECT_EQ(trel({"files", "delete", "pictures", logo.out.trimmed()}).exitCode, 0);
+    EXPECT_TRUE(printer.storedNames("bitmaps").isEmpty());
+    EXPECT_EQ(trel({"files", "delete", "fonts", stored.out.trimmed(), "--storage", "ram"}).exitCode, 0);
     EXPECT_TRUE(printer.storedNames("fonts").isEmpty());
     const CliRun missing = trel({"files", "delete", "fonts", "font.ttf", "--storage", "ram"});
     EXPECT_EQ(missing.exitCode, 1) << "no \"OK\" in 11 tries";
+    EXPECT_EQ(missing.err, "trel files delete: " + port +
+                               ": deleting fonts font.ttf: the printer did not confirm the delete\n");
+    printer.storeFile("bitmaps", "E_a.GRF", 1, "raster");
+    printer.storeFile("bitmaps", "R_b.GRF", 0, "raster");
     EXPECT_EQ(trel({"files", "delete", "pictures", "--all"}).exitCode, 0);
+    EXPECT_EQ(printer.storedNames("bitmaps"), QList<QByteArray>{"R_b.GRF"}) << "--all takes the storage's files";
+    EXPECT_EQ(trel({"files", "delete", "pictures", "--all", "--storage", "ram"}).exitCode, 0);
     EXPECT_TRUE(printer.storedNames("bitmaps").isEmpty());
     EXPECT_EQ(trel({"files", "delete", "pictures"}).exitCode, 64) << "a NAME or --all";
     EXPECT_TRUE(portClosed());
+}
+
+// stderr on a terminal: the bar is drawn in place, from 0 % however far the first packets
+// got before the first redraw, to 100 % and a line end.
+TEST_F(TrelDownload, TheProgressBarOnATerminalGoesFromZeroToAHundred)
+{
+    int master = -1, slave = -1;
+    ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+    QProcess process;
+    process.setChildProcessModifier([slave] { ::dup2(slave, STDERR_FILENO); });
+    process.start(TrelBinDir() + QStringLiteral("/trel"),
+                  {"--port", port, "download", "font", file("font.ttf", PatternBytes(8 * 1024))});
+    QByteArray terminal;
+    const auto drain = [&] {
+        char chunk[512];
+        for (ssize_t got; (got = ::read(master, chunk, sizeof chunk)) > 0;)
+            terminal.append(chunk, got);
+    };
+    while (!process.waitForFinished(50))
+        drain();
+    ::close(slave);
+    drain();
+    ::close(master);
+    EXPECT_EQ(process.exitCode(), 0);
+    QStringList frames;
+    for (const QString &frame : QString::fromUtf8(terminal).split(u'\r'))
+        if (!frame.trimmed().isEmpty())
+            frames << frame;
+    ASSERT_GE(frames.size(), 2) << terminal.toStdString();
+    EXPECT_TRUE(frames.first().startsWith("[" + QString(30, u'.') + "]   0%  0/8 KB")) << frames.first().toStdString();
+    EXPECT_TRUE(frames.last().startsWith("[" + QString(30, u'#') + "] 100%  8/8 KB")) << frames.last().toStdString();
+    EXPECT_TRUE(terminal.endsWith("\r\n")) << "the terminal turns the closing line end into CR LF";
 }
 
 TEST_F(TrelDownload, TemplateAndAutoTemplateDeletesWaitForTheConfirmation)
@@ -79,13 +130,18 @@ TEST_F(TrelDownload, TemplateAndAutoTemplateDeletesWaitForTheConfirmation)
     printer.storeFile("labels", "E_t.BAS", 1, "t");
     printer.storeFile("autoform", "E_x.BAS", 1, "x");
     printer.storeFile("autoform", "E_y.BAS", 1, "y");
+    printer.storeFile("autoform", "R_z.BAS", 0, "z");
+    EXPECT_EQ(trel({"files", "list", "autotemplates"}).out, "flash\tx.BAS\nflash\ty.BAS\nram\tz.BAS\n")
+        << "named as every other kind";
+    EXPECT_EQ(trel({"files", "delete", "autotemplates", "x.BAS"}).exitCode, 0);
+    EXPECT_EQ(printer.storedNames("autoform"), (QList<QByteArray>{"E_y.BAS", "R_z.BAS"}));
     EXPECT_EQ(trel({"files", "delete", "templates", "t.BAS"}).exitCode, 0);
     EXPECT_TRUE(printer.storedNames("labels").isEmpty());
     const CliRun missing = trel({"files", "delete", "templates", "t.BAS"});
     EXPECT_EQ(missing.exitCode, 1) << "the printer answered NG";
     EXPECT_TRUE(missing.err.contains("did not confirm")) << missing.err.toStdString();
     EXPECT_EQ(trel({"files", "delete", "autotemplates", "--all"}).exitCode, 0);
-    EXPECT_TRUE(printer.storedNames("autoform").isEmpty());
+    EXPECT_EQ(printer.storedNames("autoform"), QList<QByteArray>{"R_z.BAS"});
     EXPECT_TRUE(portClosed());
 }
 
@@ -193,7 +249,7 @@ TEST_F(TrelDownload, AMissingOrCutAnswerFailsTheFileCommands)
     }
     EXPECT_EQ(printer.storedNames("bitmaps"), (QList<QByteArray>{"E_a.GRF", "E_b.GRF"})) << "nothing deleted";
     printer.clearFaults();
-    EXPECT_EQ(trel({"files", "space"}).out, "remaining\t4,194,301\nused\t3\n");
+    EXPECT_EQ(trel({"files", "space"}).out, "remaining_bytes=4194301\nused_bytes=3\n");
 }
 
 // trel as a copy of its own whose Option.ini names an edition, as a portable copy reads it.
@@ -230,7 +286,7 @@ private:
 
 // The direct ways send the file without an answer: the download is done only when the list
 // read afterwards holds it. A printer that drops the link in the middle of the file has not
-// stored it, whatever the writes reported.
+// stored it, whatever the writes reported. The name printed is the list's, which delete takes.
 TEST(TrelDirectDownload, SucceedsOnlyWhenTheListReadAfterwardsHoldsTheFile)
 {
     const EditionTrel trel(QStringLiteral("Label_Channel"));
@@ -250,13 +306,13 @@ TEST(TrelDirectDownload, SucceedsOnlyWhenTheListReadAfterwardsHoldsTheFile)
         const char *model, *ppl;
         QStringList download;
         QByteArray kind, stored;
-        QString printed;
+        QString printed, listKind;
     };
     const Case cases[] = {
-        {"Oak100", "tsc", {"picture", folder.filePath("logo.png")}, "bitmaps", "logo.BMP", "logo.BMP"},
-        {"Oak100", "tsc", {"template", label, "--command-set", "TSPL"}, "labels", "label.BAS", "label.BAS"},
-        {"Heron", "dpl", {"font", font}, "fonts", "51f", "f"},
-        {"Heron", "dpl", {"picture", folder.filePath("logo.png")}, "bitmaps", "logo", "logo"},
+        {"Oak100", "tsc", {"picture", folder.filePath("logo.png")}, "bitmaps", "logo.BMP", "logo.BMP", "pictures"},
+        {"Oak100", "tsc", {"template", label, "--command-set", "TSPL"}, "labels", "label.BAS", "label.BAS", "templates"},
+        {"Heron", "dpl", {"font", font}, "fonts", "51f", "51f.ttf", "fonts"},
+        {"Heron", "dpl", {"picture", folder.filePath("logo.png")}, "bitmaps", "logo", "logo.BMP", "pictures"},
     };
     for (const Case &c : cases) {
         for (const bool drops : {true, false}) {
@@ -267,9 +323,8 @@ TEST(TrelDirectDownload, SucceedsOnlyWhenTheListReadAfterwardsHoldsTheFile)
             ASSERT_TRUE(printer.listenTcp(QStringLiteral("127.0.0.1"), 0));
             if (drops)
                 printer.setFault(sim::Fault::DisconnectAfter, 300);
-            const CliRun run = trel.run(QStringList{"--port", QStringLiteral("NET,127.0.0.1:%1").arg(printer.port()),
-                                                    "--model", c.model, "download"} +
-                                        c.download + QStringList{"--quiet"});
+            const QStringList target{"--port", QStringLiteral("NET,127.0.0.1:%1").arg(printer.port()), "--model", c.model};
+            const CliRun run = trel.run(target + QStringList{"download"} + c.download + QStringList{"--quiet"});
             if (drops) {
                 EXPECT_EQ(run.exitCode, 1);
                 EXPECT_EQ(run.out, "");
@@ -279,6 +334,10 @@ TEST(TrelDirectDownload, SucceedsOnlyWhenTheListReadAfterwardsHoldsTheFile)
                 EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
                 EXPECT_EQ(run.out, c.printed + "\n");
                 EXPECT_TRUE(printer.storedFile(c.kind, c.stored));
+                const CliRun removed = trel.run(target + QStringList{"files", "delete", c.listKind, run.out.trimmed()});
+                EXPECT_EQ(removed.exitCode, 0) << removed.err.toStdString();
+                EXPECT_TRUE(WaitFor([&] { return !printer.storedFile(c.kind, c.stored); }, 3000))
+                    << "the direct delete has no answer: the printer takes it on its own thread";
             }
         }
     }

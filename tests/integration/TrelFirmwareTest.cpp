@@ -41,11 +41,15 @@ TEST_F(TrelFirmware, InspectListsThePartsAndJudgesThePackage)
                                                 PackagePartBytes("app", 12, {}, "2.0.1"));
     const CliRun listed = RunTrel({"firmware", "inspect", good});
     EXPECT_EQ(listed.exitCode, 0);
-    EXPECT_EQ(Lines(listed.out), (QStringList{"name\tsize\tversion\ttype", "boot\t2000\t2.0.1\t1", "app\t0\t2.0.1\t12",
-                                              "valid: 2 part(s), 4 step(s)"}));
-    const CliRun cut = RunTrel({"firmware", "inspect", file("cut.bin", PackagePartBytes("boot", 1, QByteArray(10, 'b')).chopped(1))});
+    EXPECT_EQ(Lines(listed.out), (QStringList{"name\tsize_bytes\tversion\ttype", "boot\t2000\t2.0.1\t1",
+                                              "app\t0\t2.0.1\t12", "valid: 2 part(s), 4 step(s)"}));
+    const QString cutPath = file("cut.bin", PackagePartBytes("boot", 1, QByteArray(10, 'b')).chopped(1));
+    const CliRun cut = RunTrel({"firmware", "inspect", cutPath});
     EXPECT_EQ(cut.exitCode, 1);
-    EXPECT_TRUE(cut.out.contains("invalid: a part's data size runs past the end")) << cut.out.toStdString();
+    EXPECT_EQ(Lines(cut.out), (QStringList{"name\tsize_bytes\tversion\ttype", "boot\t10\tV1.0\t1"}))
+        << "the parts up to the fault";
+    EXPECT_EQ(cut.err, "trel firmware inspect: " + cutPath +
+                           ": not an update package: a part's data size runs past the end of the package\n");
 }
 
 TEST_F(TrelFirmware, PacketRouteOfAComDfuModelStoresTheImage)
@@ -53,9 +57,12 @@ TEST_F(TrelFirmware, PacketRouteOfAComDfuModelStoresTheImage)
     const QByteArray image(2500, '\x5A');
     const CliRun run = trel("Hazel", {"firmware", "update", file("fw.bin", image), "--quiet"});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_EQ(run.out, "updated\n");
+    EXPECT_EQ(run.out, "") << "the exit code tells the success";
     EXPECT_EQ(printer.firmwareImage(), image);
     EXPECT_TRUE(run.err.isEmpty()) << "no bar when stderr is not a terminal";
+    const CliRun told = trel("Hazel", {"firmware", "update", file("fw.bin", image), "--verbose"});
+    EXPECT_EQ(told.exitCode, 0);
+    EXPECT_EQ(told.err, "trel firmware update: updated\n");
 }
 
 TEST_F(TrelFirmware, PackageRouteOfAnIsbtnGdlModel)
@@ -67,25 +74,32 @@ TEST_F(TrelFirmware, PackageRouteOfAnIsbtnGdlModel)
     EXPECT_EQ(printer.packageParts()[0].data, QByteArray(3000, 'a'));
 }
 
+// Every failure is one error line, "trel firmware update: PRINTER: WHAT: WHY", and its exit code.
 TEST_F(TrelFirmware, FailuresExitNonZeroWithTheirMessage)
 {
-    const CliRun empty = trel("Hazel", {"firmware", "update", file("empty.bin", {})});
-    EXPECT_EQ(empty.exitCode, 1);
-    EXPECT_TRUE(empty.err.contains("empty")) << empty.err.toStdString();
-    const CliRun broken = trel("Oak300", {"firmware", "update", file("broken.bin", QByteArray(50, 'x'))});
-    EXPECT_EQ(broken.exitCode, 1);
-    EXPECT_TRUE(broken.err.contains("not an update package")) << broken.err.toStdString();
+    const QString empty = file("empty.bin", {});
+    const CliRun emptyRun = trel("Hazel", {"firmware", "update", empty});
+    EXPECT_EQ(emptyRun.exitCode, 1);
+    EXPECT_EQ(emptyRun.err, "trel firmware update: " + port + ": " + empty + " is empty (nothing was sent)\n");
+    const QString broken = file("broken.bin", QByteArray(50, 'x'));
+    const CliRun brokenRun = trel("Oak300", {"firmware", "update", broken});
+    EXPECT_EQ(brokenRun.exitCode, 1);
+    EXPECT_EQ(brokenRun.err, "trel firmware update: " + port + ": " + broken +
+                                 " is not an update package (nothing was sent): the package ends inside a part "
+                                 "header\n");
     EXPECT_EQ(printer.connections(), 0) << "nothing is sent for a file that cannot be right";
 
     printer.setFault(sim::Fault::PartStatus, 6, 0);
     const CliRun refused = trel("Oak300", {"firmware", "update", file("pkg.bin", PackagePartBytes("app", 2, QByteArray(10, 'a')))});
     EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_FALSE(refused.err.isEmpty());
-    EXPECT_FALSE(refused.out.contains("updated"));
+    EXPECT_EQ(Lines(refused.err).size(), 1) << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.startsWith("trel firmware update: " + port + ": the update failed: ")) << refused.err.toStdString();
+    EXPECT_EQ(refused.out, "");
 
     const CliRun closed = RunTrel({"--port", "NET,127.0.0.1:1", "--model", "Hazel", "firmware", "update",
                                    file("fw.bin", "abc")});
     EXPECT_EQ(closed.exitCode, 2);
+    EXPECT_EQ(closed.err, "trel firmware update: NET,127.0.0.1:1: cannot open the port: connection refused\n");
 }
 
 // Printers that send every reply twice and then refuse: the second copy of an accepted reply

@@ -98,10 +98,10 @@ TEST_F(TrelImage, RefusesWhatCannotBeSentAndWritesNothing)
         QString message;
     };
     const Case cases[] = {
-        {{"wire", path("wide.png"), "--form", "zpl"}, 1, "The picture is wider than the printer can print."},
+        {{"wire", path("wide.png"), "--form", "zpl"}, 1, "trel image wire: The picture is wider than the printer can print.\n"},
         {{"wire", path("wide.png"), "--form", "zpl", "--dpi", "300"}, 0, ""},
-        {{"wire", path("corrupt.png"), "--form", "tspl"}, 1, "The picture could not be read or converted."},
-        {{"convert", path("corrupt.png")}, 1, "The picture could not be read or converted."},
+        {{"wire", path("corrupt.png"), "--form", "tspl"}, 1, "trel image wire: The picture could not be read or converted: "},
+        {{"convert", path("corrupt.png")}, 1, "trel image convert: The picture could not be read or converted: "},
         {{"wire", path("gone.png"), "--form", "zpl"}, 64, "gone.png"},
         {{"wire", path("logo.png"), "--form", "pcl"}, 64, "pcl"},
     };
@@ -115,7 +115,9 @@ TEST_F(TrelImage, RefusesWhatCannotBeSentAndWritesNothing)
 
     const CliRun unwritable = RunTrel({"image", "wire", path("logo.png"), "--form", "zpl", "-o", path("no/out.bin")});
     EXPECT_EQ(unwritable.exitCode, 1);
-    EXPECT_TRUE(unwritable.err.contains("no/out.bin")) << unwritable.err.toStdString();
+    EXPECT_TRUE(unwritable.err.startsWith("trel image wire: cannot write " + path("no/out.bin") + ": "))
+        << unwritable.err.toStdString();
+    EXPECT_EQ(Lines(unwritable.err).size(), 1);
 }
 
 } // namespace

@@ -195,11 +195,11 @@ TEST_F(ConvertImage, BadPicturesAreRefusedWithTheirMessage)
     QBuffer bmpBytes;
     bmpBytes.open(QIODevice::WriteOnly);
     PictureFromRows({"#.#.#.#.", "........", "########"}).save(&bmpBytes, "bmp");
-    expectRefused(writeBytes("cut.bmp", bmpBytes.data().chopped(1)), "NotConverted:the file is cut short");
-    expectRefused(writeBytes("endless.bmp", BmpHeaderBeyondCounting()), "NotConverted:the file is cut short");
+    expectRefused(writeBytes("cut.bmp", bmpBytes.data().chopped(1)), "NotConverted: the file is cut short");
+    expectRefused(writeBytes("endless.bmp", BmpHeaderBeyondCounting()), "NotConverted: the file is cut short");
     expectRefused(writeBytes("logo.tif", pngBytes.data()), "NotConverted");
     expectRefused(writeBytes("huge.bmp", BmpHeaderOnly(20000, 20000)), "NotConverted");
-    expectRefused(writeBytes("huge.gif", HugeGif()), "NotConverted:20000x20000 pixels");
+    expectRefused(writeBytes("huge.gif", HugeGif()), "NotConverted: 20000x20000 pixels");
 }
 
 TEST_F(ConvertImage, HugeSizesAreRefusedBeforeDecoding)
@@ -230,8 +230,8 @@ TEST_F(ConvertImage, AnUnwritableTargetIsAFailureWithTheReason)
     EXPECT_FALSE(ConvertImageToMonoBmp(source, path("no-such-folder/CBT.bmp"), 1.0f));
     const QStringList errors = messages->texts(MessageKind::Error);
     ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors[0].startsWith("NotConverted:")) << errors[0].toStdString();
-    EXPECT_GT(errors[0].size(), QString("NotConverted:").size());
+    EXPECT_TRUE(errors[0].startsWith("NotConverted: ")) << errors[0].toStdString();
+    EXPECT_GT(errors[0].size(), QString("NotConverted: ").size());
 }
 
 TEST_F(ConvertImage, WidthCheckFollowsTheResolution)

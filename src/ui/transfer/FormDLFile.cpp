@@ -279,7 +279,7 @@ void TfrmDLFile::readAutoTemplates()
     autoTemplateNames_ = reduced_ ? QStringList{found->names.join(u',')} : found->names;
     if (!found->shown.isEmpty())
         lbAutoform->addItem(found->shown);
-    btnSwitchAutoform->setText(Text(found->switchOn ? "FormDLFile_btnSwitchAutoform2" : "FormDLFile_btnSwitchAutoform1"));
+    btnSwitchAutoform->setText(Text(found->switchOn == true ? "FormDLFile_btnSwitchAutoform2" : "FormDLFile_btnSwitchAutoform1"));
 }
 
 void TfrmDLFile::deleteRow(QTreeWidget *list, StoredKind kind)
