@@ -37,9 +37,9 @@ QString PortStatusReason(int32_t status)
     case LibTimeout:
         return QStringLiteral("timed out: the port took nothing for %1 ms").arg(FdPort::writeStallMs);
     case LibWriteFailed:
-        return QStringLiteral("the write failed");
+        return QStringLiteral("write error on the port");
     case LibReadFailed:
-        return QStringLiteral("the read failed");
+        return QStringLiteral("read error on the port");
     case LibPeerClosed:
         return QStringLiteral("the printer closed the connection");
     case LibNotOpen:

@@ -312,12 +312,16 @@ Outcome ApplyToPrinter(CliContext &ctx, const CliPrinterTarget &target, const Se
     return outcome;
 }
 
-void PrintOutcome(CliContext &ctx, const Outcome &outcome, const ApplyArgs &args)
+// A printer's outcome on out: its JSON line, or a line of text (a failure of the only printer
+// is said on err alone).
+void PrintOutcome(CliContext &ctx, const Outcome &outcome, const ApplyArgs &args, bool fleet)
 {
     if (args.json) {
         PrintJsonLine(ctx.out, outcome.json(args.showSecrets));
         return;
     }
+    if (!fleet && outcome.rc != CliOk)
+        return;
     const QJsonObject target = outcome.target;
     const QString row = target["row"].isNull() ? QString() : QStringLiteral("printer %1 ").arg(target["row"].toInt());
     ctx.out << row << target["descriptor"].toString() << " (" << target["model"].toString() << "): ";
@@ -393,7 +397,7 @@ int ApplyToFleet(CliContext &ctx, const std::vector<CliPrinterTarget> &targets, 
                                                 QStringLiteral("the run for this printer gave no result (exit %1)").arg(exitCode),
                                                 {}}
                                       : Outcome::fromJson(result);
-                PrintOutcome(ctx, outcome, args);
+                PrintOutcome(ctx, outcome, args, true);
                 changed += outcome.changed ? 1 : 0;
                 failed += outcome.rc != CliOk ? 1 : 0;
                 busyDevices.erase(device);
@@ -446,7 +450,7 @@ CliAction Apply(CLI::App &command)
             return ApplyToFleet(ctx, *targets, *args);
         ctx.port = targets->front().printer.descriptor;
         const Outcome outcome = ApplyToPrinter(ctx, targets->front(), *file, *args);
-        PrintOutcome(ctx, outcome, *args);
+        PrintOutcome(ctx, outcome, *args, false);
         return outcome.rc;
     };
 }

@@ -50,21 +50,26 @@ int ChangePrinter(CliContext &ctx, const PrinterRow &row,
     return status != CliOk ? status : read;
 }
 
-// Runs a change on each printer and prints one line per printer on out, the same for every
-// form: "saved" or the exit code it failed with (its reason is on err). One printer gives its
-// own exit code; several give 1 when any failed.
+// Runs a change on each printer. One printer: "saved" on out, the same for every form, or its
+// exit code (the reason is on err). Several: one line each on out, "saved" or the exit code it
+// failed with, and 1 when any failed.
 int EachPrinter(CliContext &ctx, const std::function<int(const PrinterRow &)> &action)
 {
-    int worst = CliOk;
+    if (ctx.printers.size() == 1) {
+        const PrinterRow &row = ctx.printers.front().second;
+        const int status = action(row);
+        if (status == CliOk)
+            ctx.out << row.descriptor << " (" << row.model << "): saved" << Qt::endl;
+        return status;
+    }
+    bool anyFailed = false;
     for (const auto &[label, row] : ctx.printers) {
         const int status = action(row);
-        worst = worst == CliOk ? status : worst;
-        const QString who = ctx.options.printer ? QStringLiteral("%1 (%2, %3)").arg(label, row.model, row.descriptor)
-                                                : QStringLiteral("%1 (%2)").arg(row.descriptor, row.model);
-        ctx.out << who << ": " << (status == CliOk ? QStringLiteral("saved") : QStringLiteral("failed (exit %1)").arg(status))
-                << Qt::endl;
+        anyFailed = anyFailed || status != CliOk;
+        ctx.out << label << " (" << row.model << ", " << row.descriptor << "): "
+                << (status == CliOk ? QStringLiteral("saved") : QStringLiteral("failed (exit %1)").arg(status)) << Qt::endl;
     }
-    return ctx.printers.size() == 1 || worst == CliOk ? worst : int(CliIoFailed);
+    return anyFailed ? CliIoFailed : CliOk;
 }
 
 // `params list --json`: the form and one object per field.

@@ -26,7 +26,7 @@ int ExitCodeOf(CliContext &ctx, bool ranToItsEnd, const LibraryFailures &failure
     if (failures.open != LibOk)
         return CliOpenFailure(ctx, failures.open);
     if (failures.write != LibOk)
-        return CliFailureUnlessTold(ctx, CliIoFailed, QStringLiteral("a write failed"), PortStatusReason(failures.write));
+        return CliFailureUnlessTold(ctx, CliIoFailed, QStringLiteral("writing to the printer failed"), PortStatusReason(failures.write));
     if (!ranToItsEnd)
         return CliFailureUnlessTold(ctx, CliIoFailed, QStringLiteral("the function did not run to its end"));
     return CliOk;

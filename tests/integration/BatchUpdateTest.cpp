@@ -269,7 +269,7 @@ TEST_F(BatchUpdateTest, DiscoveryFindsEachPrinterOnceInTheOrderTheyAnswer)
     const CliRun listed = RunTrel({"discover", "--broadcast", "127.255.255.255:" + QString::number(udpPort),
                                    "--timeout", "200", "--json"});
     ASSERT_EQ(listed.exitCode, 0) << listed.err.toStdString();
-    EXPECT_EQ(QJsonDocument::fromJson(listed.outBytes).array().size(), 2);
+    EXPECT_EQ(QJsonDocument::fromJson(listed.outBytes).object()["printers"].toArray().size(), 2);
 
     const CliRun updated = RunTrel({"firmware", "batch", file(package), "--discover", "--broadcast",
                                     "127.255.255.255:" + QString::number(udpPort), "--timeout", "200", "--printer-port",

@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -128,10 +129,15 @@ TEST_F(TrelPrinters, PrintConfigRunsAsTheButtonDoes)
 {
     CliRun run = trel({"run", "print-config", "--printer", "0"});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains("protocol: TSPL,ProtocolType(02_02)")) << run.err.toStdString();
-    EXPECT_EQ(run.out, "") << "informational lines go to stderr";
+    EXPECT_EQ(run.err, "") << "stderr stays quiet without -v";
+    EXPECT_EQ(run.out, "");
     const QByteArray expected = Kv("getval \"ppl\"") + Kv("do \"configguration_page\"");
     EXPECT_EQ(ReceivedBy(printer, expected.size()).toHex(' '), expected.toHex(' '));
+    run = trel({"-v", "run", "print-config", "--printer", "0"});
+    // The prologue tells each protocol it tries, the one it settles on last.
+    EXPECT_TRUE(run.err.endsWith("trel run: protocol: TSPL,ProtocolType(02_02)\n")) << run.err.toStdString();
+    EXPECT_EQ(Lines(run.err).filter(QRegularExpression("^trel run: protocol: ")).size(), Lines(run.err).size());
+    EXPECT_EQ(run.out, "");
 
     writeList("Oak100|NET|NET,127.0.0.1:1\r\n");
     run = trel({"run", "print-config", "--printer", "0"});
@@ -147,7 +153,7 @@ TEST_F(TrelPrinters, RunExitsOneWhenAWriteFailed)
     env.insert("TREL_USB_DEVICE", "/dev/full");
     const CliRun run = RunTrel({"run", "print-config", "--port", "USB", "--model", "Oak100"}, env);
     EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains("run failed: a write gave status")) << run.err.toStdString();
+    EXPECT_EQ(run.err, "trel run: USB: writing to the printer failed: write error on the port\n");
 }
 
 } // namespace

@@ -304,7 +304,7 @@ TEST(TrelNetSet, AWriteThatFailsExitsOne)
     env.insert("TREL_USB_DEVICE", "/dev/full");
     const CliRun run = RunTrel({"--port", "USB", "--model", "Osprey", "net", "set", "dhcp=on"}, env);
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "trel net set: USB: writing the settings: the write failed\n");
+    EXPECT_EQ(run.err, "trel net set: USB: writing the settings: write error on the port\n");
 }
 
 // The port does not open: exit 2 and one line that says why, nothing on stdout.

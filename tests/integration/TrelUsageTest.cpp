@@ -113,7 +113,7 @@ echo "${COMPREPLY[*]}")";
         {"getval --p", "--port --printer --printer-list"},
         {"setkey 1 --w", "--word"},
         {"--lang J", "JP"},
-        {"params ", "export import list set show"},
+        {"params ", "apply diff export import list set show"},
         {"params list --form T_frmParaSet_Oa", "T_frmParaSet_Oak"},
     };
     for (const auto &c : cases) {
