@@ -1,20 +1,36 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need (only the missing ones), and any
 # further packages named as arguments (./scripts/package asks for lintian). The Chinese font
-# lets the Chinese windows' caption checks and screenshots measure real glyphs.
+# lets the Chinese windows' caption checks and screenshots measure real glyphs. ansible-core
+# runs the Ansible collection's test; without its recommends, which would bring the whole
+# community collection set.
 set -euo pipefail
 packages=(cmake ninja-build g++ ccache lld pkg-config qt6-base-dev qt6-base-dev-tools qt6-serialport-dev
           libgtest-dev libgmock-dev libcli11-dev xvfb xauth fonts-wqy-microhei
           help2man librsvg2-bin desktop-file-utils appstream
           python3-jsonschema "$@")
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  SUDO=""
-  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}" >/dev/null
-fi
+lean_packages=(ansible-core)
+
+missing_of() {
+  local p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || echo "$p"
+  done
+}
+
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO="sudo"
+updated=false
+install() { # install [apt options] -- packages
+  local options=()
+  while [ "$1" != "--" ]; do options+=("$1"); shift; done
+  shift
+  [ $# -gt 0 ] || return 0
+  echo "Installing: $*"
+  $updated || { $SUDO apt-get update -qq; updated=true; }
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${options[@]}" "$@" >/dev/null
+}
+mapfile -t missing < <(missing_of "${packages[@]}")
+install -- "${missing[@]}"
+mapfile -t missing < <(missing_of "${lean_packages[@]}")
+install --no-install-recommends -- "${missing[@]}"

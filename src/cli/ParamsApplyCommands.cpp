@@ -16,6 +16,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <algorithm>
 #include <deque>
 #include <set>
 
@@ -371,32 +372,35 @@ int ApplyToFleet(CliContext &ctx, const std::vector<CliPrinterTarget> &targets, 
     for (std::size_t i = 0; i < targets.size(); ++i)
         waiting.push_back(i);
     std::set<QString> busyDevices;
-    int running = 0, changed = 0, failed = 0, skipped = 0;
+    int running = 0, changed = 0, failed = 0;
     QEventLoop loop;
     const auto tooManyFailed = [&] { return failed * 100 > args.maxFailPercent * int(targets.size()); };
     std::function<void()> startMore = [&] {
-        for (auto it = waiting.begin(); it != waiting.end() && running < args.concurrency && !tooManyFailed();) {
-            const CliPrinterTarget &target = targets[*it];
+        // No iterator is held across a start: a run that fails to start finishes at once,
+        // and its finishing starts the next printers itself.
+        while (running < args.concurrency && !tooManyFailed()) {
+            const auto next = std::find_if(waiting.begin(), waiting.end(), [&](std::size_t index) {
+                const QString device = ExclusiveDevice(targets[index].printer);
+                return device.isEmpty() || !busyDevices.count(device);
+            });
+            if (next == waiting.end())
+                return;
+            const CliPrinterTarget &target = targets[*next];
+            waiting.erase(next);
             const QString device = ExclusiveDevice(target.printer);
-            if (!device.isEmpty() && busyDevices.count(device)) {
-                ++it;
-                continue;
-            }
             if (!device.isEmpty())
                 busyDevices.insert(device);
             auto *child = new QProcess(&loop);
             QObject::connect(child, &QProcess::readyReadStandardError, [child, &ctx] {
                 WriteBytes(ctx.err, child->readAllStandardError());
             });
-            QObject::connect(child, &QProcess::finished, [&, child, target, device](int exitCode, QProcess::ExitStatus) {
+            const auto finished = [&, child, target, device](const QString &noResult) {
                 WriteBytes(ctx.err, child->readAllStandardError());
                 const QJsonObject result = QJsonDocument::fromJson(child->readAllStandardOutput()).object();
-                Outcome outcome = result.isEmpty()
-                                      ? Outcome{JsonTarget(target.row, target.printer.descriptor, target.printer.model),
-                                                false, CliIoFailed,
-                                                QStringLiteral("the run for this printer gave no result (exit %1)").arg(exitCode),
-                                                {}}
-                                      : Outcome::fromJson(result);
+                const Outcome outcome =
+                    result.isEmpty() ? Outcome{JsonTarget(target.row, target.printer.descriptor, target.printer.model),
+                                               false, CliIoFailed, noResult, {}}
+                                     : Outcome::fromJson(result);
                 PrintOutcome(ctx, outcome, args, true);
                 changed += outcome.changed ? 1 : 0;
                 failed += outcome.rc != CliOk ? 1 : 0;
@@ -406,23 +410,34 @@ int ApplyToFleet(CliContext &ctx, const std::vector<CliPrinterTarget> &targets, 
                 startMore();
                 if (running == 0)
                     loop.quit();
+            };
+            QObject::connect(child, &QProcess::finished, [finished](int exitCode, QProcess::ExitStatus) {
+                finished(QStringLiteral("the run for this printer gave no result (exit %1)").arg(exitCode));
             });
-            child->start(QCoreApplication::applicationFilePath(), ChildArguments(ctx, target, args));
+            QObject::connect(child, &QProcess::errorOccurred, [finished, child](QProcess::ProcessError error) {
+                if (error == QProcess::FailedToStart)
+                    finished(QStringLiteral("trel could not be started for this printer: ") + child->errorString());
+            });
             ++running;
-            it = waiting.erase(it);
+            child->start(QCoreApplication::applicationFilePath(), ChildArguments(ctx, target, args));
         }
     };
     startMore();
     if (running > 0)
         loop.exec();
-    skipped = int(waiting.size());
-    ctx.err << "trel " << ctx.command << ": " << targets.size() << " printers: " << changed
-            << (args.check ? " would change, " : " changed, ") << (int(targets.size()) - changed - failed - skipped)
-            << " unchanged, " << failed << " failed";
+    const int skipped = int(waiting.size());
+    QString summary = QStringLiteral("%1 printers: %2%3%4 unchanged, %5 failed")
+                          .arg(targets.size())
+                          .arg(changed)
+                          .arg(args.check ? QStringLiteral(" would change, ") : QStringLiteral(" changed, "))
+                          .arg(int(targets.size()) - changed - failed - skipped)
+                          .arg(failed);
     if (skipped > 0)
-        ctx.err << ", " << skipped << " not started (more than " << args.maxFailPercent << " % failed)";
-    ctx.err << Qt::endl;
-    return failed + skipped > 0 ? CliIoFailed : CliOk;
+        summary += QStringLiteral(", %1 not started (more than %2 % failed)").arg(skipped).arg(args.maxFailPercent);
+    if (failed + skipped > 0)
+        return CliFailureAbout(ctx, {}, CliIoFailed, summary);
+    ctx.err << "trel " << ctx.command << ": " << summary << Qt::endl;
+    return CliOk;
 }
 
 CliAction Apply(CLI::App &command)

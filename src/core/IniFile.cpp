@@ -115,6 +115,17 @@ QString IniFile::value(const QString &section, const QString &key, const QString
     return entry ? lines_[*entry].value().toString() : fallback;
 }
 
+QList<std::pair<QString, QString>> IniFile::entries(const QString &section) const
+{
+    QList<std::pair<QString, QString>> found;
+    scan(section, [&](const Line &line, bool inSection) {
+        if (inSection && line.kind == Kind::Entry)
+            found.append({line.name().toString(), line.value().toString()});
+        return false;
+    });
+    return found;
+}
+
 QStringList IniFile::keys(const QString &section) const
 {
     QStringList names;

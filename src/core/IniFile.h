@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class IniFile {
@@ -32,6 +33,9 @@ public:
     bool hasKey(const QString &section, const QString &key) const;
     QString value(const QString &section, const QString &key, const QString &fallback = {}) const;
     QStringList keys(const QString &section) const;
+    // Every entry of the section in file order, a key given twice included (keys() and
+    // value() see only its first).
+    QList<std::pair<QString, QString>> entries(const QString &section) const;
     void setValue(const QString &section, const QString &key, const QString &value);
     QByteArray serialize() const;
     // Replaces the file; false when it could not be written, and the old file is then unchanged.

@@ -142,12 +142,12 @@ std::optional<SettingsFileContent> ReadSettingsFile(const QString &path, QString
     SettingsFileContent content;
     content.form = ini->value(SourceSection, QStringLiteral("form"));
     content.model = ini->value(SourceSection, QStringLiteral("model"));
-    for (const QString &name : ini->keys(section)) {
+    for (const auto &[name, value] : ini->entries(section)) {
         if (content.has(name)) {
             *reason = QStringLiteral("%1: %2 is given twice").arg(path, name);
             return std::nullopt;
         }
-        content.values.emplace_back(name, ini->value(section, name));
+        content.values.emplace_back(name, value);
     }
     if (content.values.empty()) {
         *reason = QStringLiteral("%1 is not a settings file: it holds no NAME=VALUE lines").arg(path);

@@ -1,0 +1,150 @@
+// The Ansible collection (packaging/ansible) run by the real engine: ansible-playbook on
+// localhost, the collection from the source tree, against virtual printers. Each host of the
+// inventory stands for a site's jump host with its own printer.
+#include "ParamsFixture.h"
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+namespace {
+
+struct PlaybookRun {
+    int exitCode = -1;
+    QJsonObject stats;                    // host -> {changed, failures, ok, ...}
+    std::map<QString, QJsonObject> task;  // host -> the module's result of the one task
+    QString output;
+};
+
+class AnsibleCollection : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        live = Printer("Oak100");
+        other = Printer("Oak100");
+    }
+
+    // Runs a one-task playbook over two hosts: "live" and "other" with their printers, or a
+    // dead port for "other" when it is given.
+    PlaybookRun play(const QString &moduleArgs, const QStringList &extra = {}, const QString &otherPort = {})
+    {
+        QFile inventory(dir.filePath("hosts.ini"));
+        EXPECT_TRUE(inventory.open(QIODevice::WriteOnly));
+        inventory.write(QStringLiteral("[sites]\nlive port=%1\nother port=%2\n[sites:vars]\nansible_connection=local\n"
+                                       "ansible_python_interpreter=/usr/bin/python3\n")
+                            .arg(Port(*live), otherPort.isEmpty() ? Port(*other) : otherPort)
+                            .toUtf8());
+        inventory.close();
+        QFile playbook(dir.filePath("site.yml"));
+        EXPECT_TRUE(playbook.open(QIODevice::WriteOnly));
+        playbook.write(QStringLiteral("- hosts: sites\n  gather_facts: false\n  tasks:\n"
+                                      "    - name: site profile\n      trel.printers.params:\n"
+                                      "        port: \"{{ port }}\"\n        model: Oak100\n"
+                                      "        trel: %1/trel\n%2")
+                           .arg(TrelBinDir(), moduleArgs)
+                           .toUtf8());
+        playbook.close();
+        QProcess ansible;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("ANSIBLE_COLLECTIONS_PATH", TrelSourceDir() + "/packaging/ansible");
+        env.insert("ANSIBLE_STDOUT_CALLBACK", "json");
+        env.insert("ANSIBLE_LOCAL_TEMP", dir.filePath("tmp"));
+        env.insert("ANSIBLE_HOME", dir.filePath("home"));
+        env.insert("ANSIBLE_NOCOLOR", "1");
+        ansible.setProcessEnvironment(env);
+        ansible.start("ansible-playbook", QStringList{"-i", inventory.fileName(), playbook.fileName()} + extra);
+        EXPECT_TRUE(ansible.waitForFinished(180000));
+        PlaybookRun run;
+        run.exitCode = ansible.exitCode();
+        const QByteArray out = ansible.readAllStandardOutput();
+        run.output = QString::fromUtf8(out + ansible.readAllStandardError());
+        // The json callback prints one document on stdout (warnings may come before it).
+        const QJsonObject result = QJsonDocument::fromJson(out.mid(out.indexOf('{'))).object();
+        run.stats = result["stats"].toObject();
+        for (const QJsonValue &play : result["plays"].toArray())
+            for (const QJsonValue &task : play["tasks"].toArray()) {
+                const QJsonObject hosts = task["hosts"].toObject();
+                for (auto it = hosts.begin(); it != hosts.end(); ++it)
+                    run.task[it.key()] = it->toObject();
+            }
+        return run;
+    }
+    static int Writes(const sim::SimPrinter &printer) { return int(printer.received().count("setval")); }
+
+    QTemporaryDir dir;
+    std::unique_ptr<sim::SimPrinter> live, other;
+};
+
+TEST_F(AnsibleCollection, AppliesOnceThenReportsNoChangeAndCheckModeSendsNothing)
+{
+    if (QStandardPaths::findExecutable("ansible-playbook").isEmpty())
+        GTEST_FAIL() << "ansible-playbook is missing: scripts/deps.sh installs ansible-core";
+    const QString settings = "        settings:\n          density: 11\n";
+    PlaybookRun run = play(settings);
+    ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+    for (const char *host : {"live", "other"})
+        EXPECT_TRUE(run.task[host]["changed"].toBool()) << host << run.output.toStdString();
+    EXPECT_EQ(live->value("density"), "11");
+    EXPECT_EQ(other->value("density"), "11");
+
+    live->clearReceived();
+    run = play(settings);
+    ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_FALSE(run.task["live"]["changed"].toBool()) << run.output.toStdString();
+    EXPECT_EQ(Writes(*live), 0) << "a second run writes nothing";
+
+    live->clearReceived();
+    run = play("        settings:\n          density: 5\n", {"--check", "--diff"});
+    ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_TRUE(run.task["live"]["changed"].toBool()) << "check mode tells what would change";
+    EXPECT_TRUE(run.task["live"]["diff"].toObject()["after"].toString().contains("density=5")) << run.output.toStdString();
+    EXPECT_EQ(Writes(*live), 0) << "check mode sends no write";
+    EXPECT_EQ(live->value("density"), "11");
+}
+
+TEST_F(AnsibleCollection, ABadValueFailsNamingTheFieldAndADeadPrinterFailsOnlyItsHost)
+{
+    if (QStandardPaths::findExecutable("ansible-playbook").isEmpty())
+        GTEST_FAIL() << "ansible-playbook is missing: scripts/deps.sh installs ansible-core";
+    PlaybookRun run = play("        settings:\n          density: 99\n");
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_TRUE(run.task["live"]["failed"].toBool());
+    EXPECT_TRUE(run.task["live"]["msg"].toString().contains("density")) << run.output.toStdString();
+    EXPECT_EQ(Writes(*live), 0);
+
+    run = play("        settings:\n          density: 12\n", {}, "NET,127.0.0.1:1");
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_FALSE(run.task["live"]["failed"].toBool()) << run.output.toStdString();
+    EXPECT_EQ(live->value("density"), "12");
+    EXPECT_TRUE(run.task["other"]["failed"].toBool());
+    EXPECT_TRUE(run.task["other"]["msg"].toString().contains("cannot open the port")) << run.output.toStdString();
+}
+
+// The modules' documentation is what ansible-doc shows, and the collection builds.
+TEST_F(AnsibleCollection, DocumentsAndBuilds)
+{
+    if (QStandardPaths::findExecutable("ansible-doc").isEmpty())
+        GTEST_FAIL() << "ansible-doc is missing: scripts/deps.sh installs ansible-core";
+    QProcess doc;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ANSIBLE_COLLECTIONS_PATH", TrelSourceDir() + "/packaging/ansible");
+    env.insert("ANSIBLE_HOME", dir.filePath("home"));
+    doc.setProcessEnvironment(env);
+    doc.start("ansible-doc", {"trel.printers.params"});
+    ASSERT_TRUE(doc.waitForFinished(60000));
+    const QString text = QString::fromUtf8(doc.readAllStandardOutput());
+    EXPECT_EQ(doc.exitCode(), 0) << QString::fromUtf8(doc.readAllStandardError()).toStdString();
+    EXPECT_TRUE(text.contains("EXAMPLES") && text.contains("settings")) << text.toStdString();
+
+    QProcess build;
+    build.setProcessEnvironment(env);
+    build.start("ansible-galaxy", {"collection", "build", TrelSourceDir() + "/packaging/ansible/ansible_collections/trel/printers",
+                                   "--output-path", dir.path()});
+    ASSERT_TRUE(build.waitForFinished(60000));
+    EXPECT_EQ(build.exitCode(), 0) << QString::fromUtf8(build.readAll()).toStdString();
+    EXPECT_TRUE(QFile::exists(dir.filePath("trel-printers-1.0.0.tar.gz")));
+}
+
+} // namespace
