@@ -24,6 +24,7 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include "core/Pause.h"
 #include <QCoreApplication>
@@ -131,6 +132,43 @@ TEST_F(ParamWindowTest, OakWindowShowsWhatItReadAndSetsWhatWasChanged)
     EXPECT_TRUE(sent.contains(SetLine("density", "11")));
     EXPECT_TRUE(sent.contains(SetLine("tear_off", "-120") + DoLine("save_param") + DoLine("reset_printer")));
     EXPECT_FALSE(window.isVisible());
+}
+
+// Save to file writes what was read; Load from file fills the fields, marks those that differ
+// from the printer and sends nothing until Set.
+TEST_F(ParamWindowTest, SaveAndLoadAFileThroughTheWindowsButtons)
+{
+    start(QStringLiteral("Oak100"));
+    T_frmParaSet_Oak window(nullptr, context(QStringLiteral("Oak100")));
+    QTemporaryDir dir;
+    QString chosen;
+    window.setFileChooser([&chosen](bool) { return chosen; });
+    window.show();
+    waitForRead(window);
+    chosen = dir.filePath(QStringLiteral("oak"));
+    child<QPushButton>(window, "btnSaveFile")->click();
+    QFile saved(chosen + QStringLiteral(".ini"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll().contains("density=8"));
+
+    QFile site(dir.filePath(QStringLiteral("site.ini")));
+    ASSERT_TRUE(site.open(QIODevice::WriteOnly));
+    site.write("density=12\n");
+    site.close();
+    chosen = site.fileName();
+    printer->clearReceived();
+    child<QPushButton>(window, "btnLoadFile")->click();
+    EXPECT_EQ(child<QComboBox>(window, "cmbDensity")->currentText(), "12");
+    EXPECT_TRUE(window.findChild<QLabel *>(QStringLiteral("lblDensity"))->font().bold());
+    EXPECT_TRUE(child<QStatusBar>(window, "StatusBarA")->currentMessage().startsWith("Loaded: 1 setting(s) differ"))
+        << child<QStatusBar>(window, "StatusBarA")->currentMessage().toStdString();
+    Pause(300);
+    EXPECT_EQ(printer->received(), QByteArray()) << "nothing is sent until Set";
+    EXPECT_EQ(printer->value(QStringLiteral("density")), "8");
+
+    child<QPushButton>(window, "btnSet")->click();
+    receivedThrough(DoLine("reset_printer"));
+    EXPECT_EQ(printer->value(QStringLiteral("density")), "12");
 }
 
 TEST_F(ParamWindowTest, ChoosingZplRefillsDensityAndCodePages)

@@ -1,10 +1,13 @@
 #include "ui/params/ParamWindow.h"
 #include "core/mdlGlobal.h"
 #include "lang/LangText.h"
+#include "params/SettingsFile.h"
 #include "ui/common/TabOrder.h"
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -37,6 +40,11 @@ ParamWindow::ParamWindow(std::unique_ptr<ParamForm> form, const QString &objectN
 {
     setObjectName(objectName);
     form_->setObserver({[this](const QString &name) { showField(name); }, [this](const QString &text) { setStatus(text); }});
+    chooseFile_ = [this](bool save) {
+        const QString filter = QStringLiteral("*.ini");
+        return save ? QFileDialog::getSaveFileName(this, btnSaveFile->text(), QString(), filter)
+                    : QFileDialog::getOpenFileName(this, btnLoadFile->text(), QString(), filter);
+    };
 }
 
 ParamWindow::~ParamWindow()
@@ -113,6 +121,12 @@ void ParamWindow::build(const std::vector<PagePlacement> &pages)
     btnLoad->setObjectName(QStringLiteral("btnLoad"));
     btnSave = new QPushButton(LangText(QStringLiteral("Lang00010027")));
     btnSave->setObjectName(QStringLiteral("btnSave"));
+    btnSaveFile = new QPushButton(LangText(QStringLiteral("_ParaSaveToFile")));
+    btnSaveFile->setObjectName(QStringLiteral("btnSaveFile"));
+    btnLoadFile = new QPushButton(LangText(QStringLiteral("_ParaLoadFromFile")));
+    btnLoadFile->setObjectName(QStringLiteral("btnLoadFile"));
+    connect(btnSaveFile, &QPushButton::clicked, this, &ParamWindow::saveToFile);
+    connect(btnLoadFile, &QPushButton::clicked, this, &ParamWindow::loadFromFile);
     statusBar = new QStatusBar;
     statusBar->setObjectName(QStringLiteral("StatusBarA"));
     statusBar->setSizeGripEnabled(false);
@@ -120,6 +134,8 @@ void ParamWindow::build(const std::vector<PagePlacement> &pages)
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
 
     auto *buttons = new QHBoxLayout;
+    buttons->addWidget(btnLoadFile);
+    buttons->addWidget(btnSaveFile);
     buttons->addWidget(btnLoad);
     buttons->addWidget(btnSave);
     buttons->addStretch();
@@ -453,7 +469,7 @@ void ParamWindow::setStatus(const QString &text)
 
 void ParamWindow::setButtonsEnabled(bool enabled)
 {
-    for (QPushButton *button : {btnSet, btnLoad, btnSave})
+    for (QPushButton *button : {btnSet, btnLoad, btnSave, btnSaveFile, btnLoadFile})
         button->setEnabled(enabled);
 }
 
@@ -464,6 +480,7 @@ bool ParamWindow::readForm()
     showAllFields();
     setButtonsEnabled(true);
     btnSet->setEnabled(form_->writable());
+    btnLoadFile->setEnabled(form_->writable());
     // A form whose read ended on a failure has said so; otherwise the values left unknown are
     // named, so the user knows why their controls are empty.
     if (const QStringList unknown = notReadCaptions(); read && !form_->readErrorShown() && !unknown.isEmpty())
@@ -492,6 +509,52 @@ void ParamWindow::setClicked()
     setButtonsEnabled(false);
     form_->write();
     accept();
+}
+
+void ParamWindow::saveToFile()
+{
+    QString path = chooseFile_(true);
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".ini");
+    if (const auto failure = ExportSettings(*form_, path)) {
+        ShowError(*failure);
+        return;
+    }
+    setStatus(LangText(QStringLiteral("_ParaSave_OK")));
+}
+
+void ParamWindow::loadFromFile()
+{
+    const QString path = chooseFile_(false);
+    if (path.isEmpty())
+        return;
+    if (const auto refusal = ImportSettings(*form_, path)) {
+        ShowError(*refusal);
+        return;
+    }
+    for (const FieldDesc &field : form_->fields()) {
+        if (QLabel *label = labelOf(field.name)) {
+            QFont font = label->font();
+            font.setBold(false);
+            label->setFont(font);
+        }
+    }
+    QStringList captions;
+    for (const QString &name : form_->changedFields()) {
+        const FieldDesc *desc = form_->desc(name);
+        const QString caption = desc->captionKey.isEmpty() ? QString() : LangText(desc->captionKey).trimmed();
+        captions << (caption.isEmpty() ? name : caption);
+        if (QLabel *label = labelOf(name)) {
+            QFont font = label->font();
+            font.setBold(true);
+            label->setFont(font);
+        }
+    }
+    setStatus(LangText(QStringLiteral("_ParaLoaded"))
+                  .replace(QStringLiteral("{0}"), QString::number(captions.size()))
+                  .replace(QStringLiteral("{1}"), captions.join(QStringLiteral(", "))));
 }
 
 void ParamWindow::showEvent(QShowEvent *event)

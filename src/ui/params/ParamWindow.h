@@ -8,6 +8,7 @@
 #include "ui/params/PrtParaRows.h"
 #include <QDialog>
 #include <QList>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -44,6 +45,11 @@ public:
     ParamForm &form() { return *form_; }
     const ParamForm &form() const { return *form_; }
 
+    // Where "Save to file…" and "Load from file…" take their file: a file dialog, or the
+    // path a test gives (empty: the user cancelled).
+    using FileChooser = std::function<QString(bool save)>;
+    void setFileChooser(FileChooser chooser) { chooseFile_ = std::move(chooser); }
+
 protected:
     // Creates the controls of every field on its page, the buttons and the status bar.
     void build(const std::vector<PagePlacement> &pages);
@@ -72,6 +78,8 @@ protected:
     QPushButton *btnClose = nullptr;
     QPushButton *btnLoad = nullptr;
     QPushButton *btnSave = nullptr;
+    QPushButton *btnSaveFile = nullptr;
+    QPushButton *btnLoadFile = nullptr;
     QStatusBar *statusBar = nullptr;
 
 private:
@@ -99,6 +107,11 @@ private:
     void addField(const FieldDesc &desc, const Container &container);
     QLineEdit *makeEdit(const FieldDesc &desc, const QString &objectName, CharRule rule, int maxLength);
     void editLeft(const QString &name);
+    // The settings as read into a settings file (`trel params export`'s), and such a file (or
+    // a file of `trel params show`'s lines) into the fields: the fields whose value differs
+    // from the printer's are marked, and nothing is sent until Set.
+    void saveToFile();
+    void loadFromFile();
     void readControls(const QString &name, FieldState &state) const;
     bool eventFilter(QObject *watched, QEvent *event) override;
     // Tab walks the controls in the order the window shows them.
@@ -114,4 +127,5 @@ private:
     TObj_Ult_PrtParaManage rowManager_;
     std::map<TObj_Ult_PrtPara *, QString> rowFields_;
     QWidget *rowsPage_ = nullptr;
+    FileChooser chooseFile_;
 };
