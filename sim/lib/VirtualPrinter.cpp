@@ -175,9 +175,26 @@ std::vector<Reply> VirtualPrinter::quiet()
 {
     if (!quietDueMs())
         return {};
+    adoptVersion(package_->version);
     package_.reset();
     ++packagesAccepted_;
     return {Reply{ReplyKind::PackageStatus, QByteArray(1, '\0')}};
+}
+
+// A package whose parts name a version ("V2.0.1") leaves the printer reporting it, as a real
+// update does; one that names none leaves the version as it was.
+void VirtualPrinter::adoptVersion(const QString &named)
+{
+    QString text = named.trimmed();
+    if (text.startsWith(QLatin1Char('V'), Qt::CaseInsensitive))
+        text = text.mid(1).trimmed();
+    const std::optional<QByteArray> bytes = versionBytes(text);
+    if (!bytes)
+        return;
+    memory_.versionText = text;
+    memory_.version = *bytes;
+    memory_.values[QByteArrayLiteral("version")] = text.toLatin1();
+    memory_.values[QByteArrayLiteral("printer_version")] = text.toLatin1();
 }
 
 bool VirtualPrinter::takeRestart()
@@ -252,6 +269,7 @@ void VirtualPrinter::takePackageBytes(QByteArrayView bytes, std::vector<Reply> &
         }
         parts_.push_back(ReceivedPart{headerText(QByteArrayView(receipt.header).sliced(12, 32)),
                                       littleEndianAt(receipt.header, 8, 4), {}});
+        receipt.version = QString::fromLatin1(headerText(QByteArrayView(receipt.header).sliced(44, 32)));
         receipt.dataLeft = littleEndianAt(receipt.header, 4, 4);
         receipt.header.clear();
         ++receipt.parts;

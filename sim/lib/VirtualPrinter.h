@@ -143,11 +143,13 @@ private:
         QByteArray header;
         qint64 dataLeft = 0;
         int parts = 0;
+        QString version; // the last part's version field: what the printer reports once it took the package
         bool begun() const { return parts > 0 || !header.isEmpty(); }
     };
     QByteArray firmware_;
     quint32 firmwarePacketSize_ = 4096;
     int finalStatusDelayMs_ = 300;
+    void adoptVersion(const QString &named);
     std::optional<PackageReceipt> package_;
     std::vector<ReceivedPart> parts_;
     int packagesAccepted_ = 0;

@@ -51,8 +51,8 @@ TEST_F(BlockWindowFocusTest, TheRowanWindowOpensOnItsSettingsAndTabGoesFromTopTo
         "txtMarkMaxLength", "txtLabelMaxLength", "cmbHeatAdj", "cmbPrintSpeed",
         // the language group below it
         "cmbCodepage", "cmbInternationalCharacter",
-        // the power-on group on the right (its first button), the buttons, the tab bar
-        "gpbAutoPosition_0", "btnSet", "btnClose", "tabs"};
+        // the power-on group on the right (its first button), the file buttons, the buttons, the tab bar
+        "gpbAutoPosition_0", "btnLoadFile", "btnSaveFile", "btnSet", "btnClose", "tabs"};
     EXPECT_EQ(TabWalk(window.findChild<QComboBox *>(QStringLiteral("cmbDensity"))), expected);
 }
 

@@ -2,6 +2,7 @@
 // localhost, the collection from the source tree, against virtual printers. Each host of the
 // inventory stands for a site's jump host with its own printer.
 #include "ParamsFixture.h"
+#include "support/PackageBytes.h"
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -27,8 +28,9 @@ protected:
     }
 
     // Runs a one-task playbook over two hosts: "live" and "other" with their printers, or a
-    // dead port for "other" when it is given.
-    PlaybookRun play(const QString &moduleArgs, const QStringList &extra = {}, const QString &otherPort = {})
+    // dead port for "other" when it is given. The task is the module's YAML lines; each host's
+    // printer is "{{ port }}".
+    PlaybookRun play(const QString &task, const QStringList &extra = {}, const QString &otherPort = {})
     {
         QFile inventory(dir.filePath("hosts.ini"));
         EXPECT_TRUE(inventory.open(QIODevice::WriteOnly));
@@ -39,11 +41,8 @@ protected:
         inventory.close();
         QFile playbook(dir.filePath("site.yml"));
         EXPECT_TRUE(playbook.open(QIODevice::WriteOnly));
-        playbook.write(QStringLiteral("- hosts: sites\n  gather_facts: false\n  tasks:\n"
-                                      "    - name: site profile\n      trel.printers.params:\n"
-                                      "        port: \"{{ port }}\"\n        model: Oak100\n"
-                                      "        trel: %1/trel\n%2")
-                           .arg(TrelBinDir(), moduleArgs)
+        playbook.write(QStringLiteral("- hosts: sites\n  gather_facts: false\n  tasks:\n    - name: the task\n%1")
+                           .arg(QString(task).replace(QStringLiteral("TREL"), TrelBinDir() + QStringLiteral("/trel")))
                            .toUtf8());
         playbook.close();
         QProcess ansible;
@@ -72,6 +71,13 @@ protected:
         return run;
     }
     static int Writes(const sim::SimPrinter &printer) { return int(printer.received().count("setval")); }
+    // The params module on each host's Oak100 with these settings lines.
+    static QString Params(const QString &settings)
+    {
+        return QStringLiteral("      trel.printers.params:\n        port: \"{{ port }}\"\n        model: Oak100\n"
+                              "        trel: TREL\n        settings:\n") +
+               settings;
+    }
 
     QTemporaryDir dir;
     std::unique_ptr<sim::SimPrinter> live, other;
@@ -81,7 +87,7 @@ TEST_F(AnsibleCollection, AppliesOnceThenReportsNoChangeAndCheckModeSendsNothing
 {
     if (QStandardPaths::findExecutable("ansible-playbook").isEmpty())
         GTEST_FAIL() << "ansible-playbook is missing: scripts/deps.sh installs ansible-core";
-    const QString settings = "        settings:\n          density: 11\n";
+    const QString settings = Params("          density: 11\n");
     PlaybookRun run = play(settings);
     ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
     for (const char *host : {"live", "other"})
@@ -96,7 +102,7 @@ TEST_F(AnsibleCollection, AppliesOnceThenReportsNoChangeAndCheckModeSendsNothing
     EXPECT_EQ(Writes(*live), 0) << "a second run writes nothing";
 
     live->clearReceived();
-    run = play("        settings:\n          density: 5\n", {"--check", "--diff"});
+    run = play(Params("          density: 5\n"), {"--check", "--diff"});
     ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
     EXPECT_TRUE(run.task["live"]["changed"].toBool()) << "check mode tells what would change";
     EXPECT_TRUE(run.task["live"]["diff"].toObject()["after"].toString().contains("density=5")) << run.output.toStdString();
@@ -108,18 +114,41 @@ TEST_F(AnsibleCollection, ABadValueFailsNamingTheFieldAndADeadPrinterFailsOnlyIt
 {
     if (QStandardPaths::findExecutable("ansible-playbook").isEmpty())
         GTEST_FAIL() << "ansible-playbook is missing: scripts/deps.sh installs ansible-core";
-    PlaybookRun run = play("        settings:\n          density: 99\n");
+    PlaybookRun run = play(Params("          density: 99\n"));
     EXPECT_NE(run.exitCode, 0);
     EXPECT_TRUE(run.task["live"]["failed"].toBool());
     EXPECT_TRUE(run.task["live"]["msg"].toString().contains("density")) << run.output.toStdString();
     EXPECT_EQ(Writes(*live), 0);
 
-    run = play("        settings:\n          density: 12\n", {}, "NET,127.0.0.1:1");
+    run = play(Params("          density: 12\n"), {}, "NET,127.0.0.1:1");
     EXPECT_NE(run.exitCode, 0);
     EXPECT_FALSE(run.task["live"]["failed"].toBool()) << run.output.toStdString();
     EXPECT_EQ(live->value("density"), "12");
     EXPECT_TRUE(run.task["other"]["failed"].toBool());
     EXPECT_TRUE(run.task["other"]["msg"].toString().contains("cannot open the port")) << run.output.toStdString();
+}
+
+// The firmware module updates a printer below the version and then leaves it alone.
+TEST_F(AnsibleCollection, FirmwareUpdatesOnceToTheVersion)
+{
+    if (QStandardPaths::findExecutable("ansible-playbook").isEmpty())
+        GTEST_FAIL() << "ansible-playbook is missing: scripts/deps.sh installs ansible-core";
+    QFile package(dir.filePath("oak300.bin"));
+    ASSERT_TRUE(package.open(QIODevice::WriteOnly));
+    package.write(PackagePartBytes("app", 2, QByteArray(600, 'a'), "V3.0.0")); // the profile reports 2.1.0
+    package.close();
+    const QString task = QStringLiteral("      trel.printers.firmware:\n        port: \"{{ port }}\"\n        model: Oak300\n"
+                                        "        trel: TREL\n        src: %1\n        min_version: 3.0.0\n")
+                             .arg(package.fileName());
+    PlaybookRun run = play(task);
+    ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_TRUE(run.task["live"]["changed"].toBool()) << run.output.toStdString();
+    EXPECT_EQ(run.task["live"]["version"].toString(), "3.0.0");
+    EXPECT_EQ(live->packagesAccepted(), 1);
+    run = play(task);
+    ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_FALSE(run.task["live"]["changed"].toBool()) << run.output.toStdString();
+    EXPECT_EQ(live->packagesAccepted(), 1) << "a printer on the version gets nothing";
 }
 
 // The modules' documentation is what ansible-doc shows, and the collection builds.
@@ -132,7 +161,7 @@ TEST_F(AnsibleCollection, DocumentsAndBuilds)
     env.insert("ANSIBLE_COLLECTIONS_PATH", TrelSourceDir() + "/packaging/ansible");
     env.insert("ANSIBLE_HOME", dir.filePath("home"));
     doc.setProcessEnvironment(env);
-    doc.start("ansible-doc", {"trel.printers.params"});
+    doc.start("ansible-doc", {"trel.printers.params", "trel.printers.firmware"});
     ASSERT_TRUE(doc.waitForFinished(60000));
     const QString text = QString::fromUtf8(doc.readAllStandardOutput());
     EXPECT_EQ(doc.exitCode(), 0) << QString::fromUtf8(doc.readAllStandardError()).toStdString();

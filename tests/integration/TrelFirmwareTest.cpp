@@ -74,6 +74,31 @@ TEST_F(TrelFirmware, PackageRouteOfAnIsbtnGdlModel)
     EXPECT_EQ(printer.packageParts()[0].data, QByteArray(3000, 'a'));
 }
 
+// --min-version: a printer already on the version is skipped and gets nothing; after an update
+// the printer must report the version asked for, or the update failed.
+TEST_F(TrelFirmware, MinVersionSkipsACurrentPrinterAndChecksTheVersionAfterwards)
+{
+    const CliRun current = trel("Oak300", {"firmware", "update", file("old.bin", PackagePartBytes("app", 2, QByteArray(500, 'a'), "V1.2.3")),
+                                           "--min-version", "1.2.3"});
+    EXPECT_EQ(current.exitCode, 0) << current.err.toStdString();
+    EXPECT_EQ(current.out, "skipped: firmware 1.2.3 is 1.2.3 or newer\n");
+    EXPECT_EQ(printer.packagesAccepted(), 0) << "a skipped printer gets nothing";
+
+    const CliRun updated = trel("Oak300", {"firmware", "update", file("new.bin", PackagePartBytes("app", 2, QByteArray(500, 'a'), "V1.10.0")),
+                                           "--min-version", "1.10"});
+    EXPECT_EQ(updated.exitCode, 0) << updated.err.toStdString();
+    EXPECT_EQ(updated.out, "updated: firmware 1.10.0\n");
+    EXPECT_EQ(printer.packagesAccepted(), 1);
+
+    // The package takes, but the printer goes on reporting an older version than asked for.
+    const CliRun stale = trel("Oak300", {"firmware", "update", file("stale.bin", PackagePartBytes("app", 2, QByteArray(500, 'a'), "V1.9.0")),
+                                         "--min-version", "2.0"});
+    EXPECT_EQ(stale.exitCode, 1);
+    EXPECT_EQ(stale.err, "trel firmware update: " + port +
+                             ": the printer still reports firmware 1.9.0 after the update: 2.0 or newer was asked for\n");
+    EXPECT_EQ(trel("Oak300", {"firmware", "update", file("x.bin", "x"), "--min-version", "latest"}).exitCode, 64);
+}
+
 // Every failure is one error line, "trel firmware update: PRINTER: WHAT: WHY", and its exit code.
 TEST_F(TrelFirmware, FailuresExitNonZeroWithTheirMessage)
 {
