@@ -182,6 +182,29 @@ TEST_F(TrelParamsApply, AFleetRunsSideBySideAndReportsEachPrinter)
     EXPECT_EQ(first->value("density"), "11");
 }
 
+// A PIN in a settings file is compared and written, but never printed; a printer named twice
+// in a targets file is done once.
+TEST_F(TrelParamsApply, SecretsAreNeverShownAndAPrinterNamedTwiceRunsOnce)
+{
+    const auto printer = Printer("Beech");
+    const QString site = file("pin.ini", "bt_pin=4321\n");
+    const CliRun diff = RunTrel(QStringList{"params", "diff", site} + target(*printer, "Beech"));
+    EXPECT_EQ(diff.exitCode, 3) << diff.err.toStdString();
+    EXPECT_EQ(diff.out, "bt_pin\t(hidden)\t(hidden)\n");
+    const QString targets = file("targets.jsonl", QStringLiteral("{\"descriptor\": \"%1\", \"model\": \"Beech\"}\n"
+                                                                 "{\"target\": {\"descriptor\": \"%1\", \"model\": \"Beech\"}}\n")
+                                                      .arg(Port(*printer))
+                                                      .toUtf8());
+    const CliRun apply = RunTrel({"params", "apply", site, "--targets", targets, "--diff", "--json"});
+    EXPECT_EQ(apply.exitCode, 0) << apply.err.toStdString();
+    ASSERT_EQ(Lines(apply.out).size(), 1) << apply.out.toStdString();
+    EXPECT_EQ(QJsonDocument::fromJson(apply.outBytes).object()["diff"].toObject()["bt_pin"].toObject()["after"].toString(),
+              "(hidden)");
+    for (const CliRun *run : {&diff, &apply})
+        EXPECT_FALSE(run->out.contains("4321") || run->err.contains("4321"));
+    EXPECT_EQ(RunTrel(QStringList{"params", "diff", site} + target(*printer, "Beech")).exitCode, 0) << "the PIN was written";
+}
+
 TEST_F(TrelParamsApply, DiffTellsWhatDiffersAndExitsThreeForADifference)
 {
     const auto printer = Printer("Oak100");
