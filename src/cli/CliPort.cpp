@@ -63,6 +63,11 @@ bool CheckKnownModel(CliContext &ctx, const QString &model)
     return false;
 }
 
+QString PrinterListPathOf(const CliContext &ctx)
+{
+    return ctx.options.printerList.isEmpty() ? PrinterListPath() : ctx.options.printerList;
+}
+
 std::optional<QStringList> PrinterListLines(CliContext &ctx)
 {
     const QString &named = ctx.options.printerList;
@@ -79,8 +84,7 @@ std::optional<QStringList> PrinterListLines(CliContext &ctx)
 
 std::optional<PrinterRow> ChosenPrinterRow(CliContext &ctx, int index)
 {
-    const CliOptions &o = ctx.options;
-    const QString path = o.printerList.isEmpty() ? PrinterListPath() : o.printerList;
+    const QString path = PrinterListPathOf(ctx);
     const std::optional<QStringList> read = PrinterListLines(ctx);
     if (!read)
         return std::nullopt;

@@ -22,6 +22,8 @@ std::optional<PrinterRow> ChosenPrinter(CliContext &ctx);
 bool CheckKnownModel(CliContext &ctx, const QString &model);
 // Row index of the printer list of the command (--printer-list or the utility's list).
 std::optional<PrinterRow> ChosenPrinterRow(CliContext &ctx, int index);
+// The command's printer list: --printer-list, or the utility's own.
+QString PrinterListPathOf(const CliContext &ctx);
 // The lines of the command's printer list. A list named by --printer-list that cannot be read
 // is a usage error on err (nullopt); the utility's own list may not exist yet: no rows.
 std::optional<QStringList> PrinterListLines(CliContext &ctx);

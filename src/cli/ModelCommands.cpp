@@ -283,7 +283,7 @@ CliAction Printers(CLI::App &command)
     auto json = std::make_shared<bool>(false);
     command.add_flag("--json", *json, "the rows as JSON (docs/json.md)");
     return [json](CliContext &ctx) {
-        const QString path = ctx.options.printerList.isEmpty() ? PrinterListPath() : ctx.options.printerList;
+        const QString path = PrinterListPathOf(ctx);
         const std::optional<QStringList> read = PrinterListLines(ctx);
         if (!read)
             return int(CliUsageError);

@@ -349,7 +349,7 @@ QStringList ChildArguments(const CliContext &ctx, const CliPrinterTarget &target
     QStringList arguments{"params", "apply", ArgText(args.file), "--json"};
     if (target.row)
         arguments << "--printer" << QString::number(*target.row) << "--printer-list"
-                  << (ctx.options.printerList.isEmpty() ? PrinterListPath() : ctx.options.printerList);
+                  << PrinterListPathOf(ctx);
     else
         arguments << "--port" << target.printer.descriptor << "--model" << target.printer.model;
     if (args.check)

@@ -89,12 +89,7 @@ protected:
         write("font.ttf", QByteArray(64, 'f'));
         write("fw.bin", QByteArray(1024, '\x5A'));
     }
-    void write(const QString &name, const QByteArray &bytes)
-    {
-        QFile file(dir.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
+    void write(const QString &name, const QByteArray &bytes) { WriteTestFile(dir, name, bytes); }
     QStringList args(const Row &row, const QStringList &given) const
     {
         QStringList expanded = row.command.split(' ');

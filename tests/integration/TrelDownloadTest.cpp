@@ -29,10 +29,7 @@ protected:
     CliRun trel(const QStringList &args) { return RunTrel(QStringList{"--port", port} + args); }
     QString file(const QString &name, const QByteArray &bytes)
     {
-        QFile out(folder.filePath(name));
-        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(bytes);
-        return out.fileName();
+        return WriteTestFile(folder, name, bytes);
     }
     // The printer still serving trel after it exited would mean the port was left open.
     bool portClosed() const
@@ -295,10 +292,7 @@ TEST(TrelDirectDownload, SucceedsOnlyWhenTheListReadAfterwardsHoldsTheFile)
     picture.fill(Qt::black);
     ASSERT_TRUE(picture.save(folder.filePath("logo.png")));
     const auto write = [&](const QString &name, const QByteArray &bytes) {
-        QFile out(folder.filePath(name));
-        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(bytes);
-        return out.fileName();
+        return WriteTestFile(folder, name, bytes);
     };
     const QString label = write("label.prn", "SIZE 40 mm,30 mm\r\n" + QByteArray(1000, 'x'));
     const QString font = write("f.ttf", PatternBytes(1500)); // one write

@@ -24,10 +24,7 @@ protected:
     }
     QString file(const QString &name, const QByteArray &bytes)
     {
-        QFile out(folder.filePath(name));
-        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(bytes);
-        return out.fileName();
+        return WriteTestFile(folder, name, bytes);
     }
 
     QTemporaryDir folder;

@@ -39,10 +39,7 @@ protected:
     CliRun trel(const QString &at, const QStringList &args) { return RunTrel(QStringList{"--port", at} + args); }
     QString file(const QString &name, const QByteArray &bytes)
     {
-        QFile out(folder.filePath(name));
-        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(bytes);
-        return out.fileName();
+        return WriteTestFile(folder, name, bytes);
     }
 
     QTemporaryDir folder;
@@ -171,10 +168,7 @@ TEST(TrelJsonFirmware, InspectListsThePartsOfAValidAndAnInvalidPackage)
 {
     QTemporaryDir folder;
     const auto write = [&](const QString &name, const QByteArray &bytes) {
-        QFile out(folder.filePath(name));
-        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(bytes);
-        return out.fileName();
+        return WriteTestFile(folder, name, bytes);
     };
     const QString good = write("good.bin", PackagePartBytes("boot", 1, QByteArray(2000, 'b'), "2.0.1") +
                                                PackagePartBytes("app", 12, {}, ""));

@@ -14,10 +14,7 @@ class TrelParamsApply : public ::testing::Test {
 protected:
     QString file(const QString &name, const QByteArray &text)
     {
-        QFile f(dir.filePath(name));
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(text);
-        return f.fileName();
+        return WriteTestFile(dir, name, text);
     }
     static QStringList target(const sim::SimPrinter &printer, const char *model)
     {

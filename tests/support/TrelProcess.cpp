@@ -47,6 +47,14 @@ QStringList Lines(const QString &text)
     return text.split('\n', Qt::SkipEmptyParts);
 }
 
+QString WriteTestFile(const QTemporaryDir &folder, const QString &name, const QByteArray &bytes)
+{
+    QFile out(folder.filePath(name));
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly)) << name.toStdString();
+    out.write(bytes);
+    return out.fileName();
+}
+
 QByteArray ReceivedBy(const sim::SimPrinter &printer, int expectedSize)
 {
     for (int waited = 0; printer.received().size() < expectedSize && waited < 3000; waited += 10)

@@ -5,6 +5,7 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 struct CliRun {
     int exitCode = -1;
@@ -18,6 +19,9 @@ CliRun RunTrel(const QStringList &args, const QProcessEnvironment &env = QProces
 // As RunTrel with arguments given as bytes, which need not be valid in the locale's encoding
 // (a Latin-1 "Caf\xE9"): they reach the program through a shell script holding them.
 CliRun RunTrelWithByteArgs(const QList<QByteArray> &args);
+
+// Writes a file of the test's folder for a command to read; its path.
+QString WriteTestFile(const QTemporaryDir &folder, const QString &name, const QByteArray &bytes);
 
 // The lines of a program's output, without empty ones.
 QStringList Lines(const QString &text);

@@ -32,27 +32,8 @@ options:
       - The version the printer must report afterwards; a printer on it or newer is skipped.
     type: str
     required: true
-  printer:
-    description:
-      - A row of the printer list.
-    type: str
-  printer_list:
-    description:
-      - The printer list to read instead of the utility's own.
-    type: path
-  port:
-    description:
-      - A port descriptor (C(NET,10.0.0.5)); needs I(model).
-    type: str
-  model:
-    description:
-      - The printer's model on I(port).
-    type: str
-  trel:
-    description:
-      - The C(trel) program to run.
-    type: path
-    default: trel
+extends_documentation_fragment:
+  - trel.printers.target
 author:
   - Trel Utility developers
 """
@@ -74,6 +55,7 @@ version:
 """
 
 from ansible.module_utils.basic import AnsibleModule
+from ansible_collections.trel.printers.plugins.module_utils.trel_target import TARGET_ARGUMENTS, target_args
 
 
 def main():
@@ -81,11 +63,7 @@ def main():
         argument_spec=dict(
             src=dict(type="path", required=True),
             min_version=dict(type="str", required=True),
-            printer=dict(type="str"),
-            printer_list=dict(type="path"),
-            port=dict(type="str"),
-            model=dict(type="str"),
-            trel=dict(type="path", default="trel"),
+            **TARGET_ARGUMENTS
         ),
         required_one_of=[("printer", "port")],
         mutually_exclusive=[("printer", "port")],
@@ -95,12 +73,7 @@ def main():
     params = module.params
     args = [params["trel"], "firmware", "update", params["src"], "--quiet",
             "--min-version", params["min_version"]]
-    if params["printer"] is not None:
-        args += ["--printer", params["printer"]]
-    if params["printer_list"] is not None:
-        args += ["--printer-list", params["printer_list"]]
-    if params["port"] is not None:
-        args += ["--port", params["port"], "--model", params["model"]]
+    args += target_args(params)
     rc, out, err = module.run_command(args)
     if rc != 0:
         module.fail_json(msg=err.strip() or "trel exited %d" % rc, rc=rc, stdout=out, stderr=err)

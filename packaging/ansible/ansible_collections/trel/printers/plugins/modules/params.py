@@ -29,22 +29,6 @@ options:
     description:
       - The settings inline, field name to value, by the names C(trel params show) prints.
     type: dict
-  printer:
-    description:
-      - A row of the printer list, or a range C(A-B).
-    type: str
-  printer_list:
-    description:
-      - The printer list to read instead of the utility's own.
-    type: path
-  port:
-    description:
-      - A port descriptor (C(NET,10.0.0.5), C(ttyUSB0,BAUDRATE_9600)); needs I(model).
-    type: str
-  model:
-    description:
-      - The printer's model on I(port).
-    type: str
   targets:
     description:
       - A file of printers (JSON Lines, CSV with a C(descriptor,model) header, or printer-list rows).
@@ -59,11 +43,8 @@ options:
       - Start no more printers once more than this share of them failed.
     type: int
     default: 100
-  trel:
-    description:
-      - The C(trel) program to run.
-    type: path
-    default: trel
+extends_documentation_fragment:
+  - trel.printers.target
 author:
   - Trel Utility developers
 """
@@ -103,6 +84,7 @@ import os
 import tempfile
 
 from ansible.module_utils.basic import AnsibleModule
+from ansible_collections.trel.printers.plugins.module_utils.trel_target import TARGET_ARGUMENTS, target_args
 
 
 def settings_file(settings):
@@ -121,12 +103,7 @@ def command(module, path):
     args = [params["trel"], "params", "apply", path, "--json",
             "--concurrency", str(params["concurrency"]),
             "--max-fail-percent", str(params["max_fail_percent"])]
-    if params["printer"] is not None:
-        args += ["--printer", params["printer"]]
-    if params["printer_list"] is not None:
-        args += ["--printer-list", params["printer_list"]]
-    if params["port"] is not None:
-        args += ["--port", params["port"], "--model", params["model"]]
+    args += target_args(params)
     if params["targets"] is not None:
         args += ["--targets", params["targets"]]
     if module.check_mode:
@@ -150,14 +127,10 @@ def main():
         argument_spec=dict(
             src=dict(type="path"),
             settings=dict(type="dict"),
-            printer=dict(type="str"),
-            printer_list=dict(type="path"),
-            port=dict(type="str"),
-            model=dict(type="str"),
             targets=dict(type="path"),
             concurrency=dict(type="int", default=8),
             max_fail_percent=dict(type="int", default=100),
-            trel=dict(type="path", default="trel"),
+            **TARGET_ARGUMENTS
         ),
         required_one_of=[("src", "settings"), ("printer", "port", "targets")],
         mutually_exclusive=[("src", "settings"), ("printer", "port", "targets")],
