@@ -112,6 +112,25 @@ TEST_F(TrelParamsApply, AKeyFramePrinterGetsOnlyTheChangedKey)
     EXPECT_EQ(written.count("setkey"), 1) << written.toHex(' ').toStdString();
 }
 
+// A printer that answers past the fixed pause: whatever it still answers in time, apply writes
+// nothing but the field given, and a failure says what was not read.
+TEST_F(TrelParamsApply, ALatePrinterGetsNothingButTheFieldGiven)
+{
+    const auto printer = Printer("Oak100");
+    printer->setLatencyMs(150);
+    const CliRun run = RunTrel(QStringList{"params", "apply", file("site.ini", "density=12\n")} + target(*printer, "Oak100"));
+    const QByteArray received = ReceivedBy(*printer, 1 << 20);
+    const QByteArray written = received.mid(received.indexOf("setval"));
+    EXPECT_EQ(written.count("setval"), written.count(SetLine("density", "12"))) << written.toStdString();
+    if (run.exitCode == 0) {
+        EXPECT_EQ(printer->value("density"), "12");
+    } else {
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(Lines(run.err).size(), 1) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains("not read") || run.err.contains("could not be read")) << run.err.toStdString();
+    }
+}
+
 TEST_F(TrelParamsApply, BadFilesAreRefusedBeforeAnythingIsSent)
 {
     const auto printer = Printer("Oak100");
