@@ -2,14 +2,14 @@
 # Installs the Debian packages the build and the tests need (only the missing ones), and any
 # further packages named as arguments (./scripts/package asks for lintian). The Chinese font
 # lets the Chinese windows' caption checks and screenshots measure real glyphs. ansible-core
-# runs the Ansible collection's test; without its recommends, which would bring the whole
-# community collection set.
+# runs the Ansible collection's test and prometheus (with promtool) the exporter's; both without
+# their recommends, which would bring the whole community collection set and further exporters.
 set -euo pipefail
-packages=(cmake ninja-build g++ ccache lld pkg-config qt6-base-dev qt6-base-dev-tools qt6-serialport-dev
+packages=(cmake ninja-build g++ ccache lld pkg-config qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-httpserver-dev
           libgtest-dev libgmock-dev libcli11-dev xvfb xauth fonts-wqy-microhei
           help2man librsvg2-bin desktop-file-utils appstream
           python3-jsonschema "$@")
-lean_packages=(ansible-core)
+lean_packages=(ansible-core prometheus)
 
 missing_of() {
   local p
