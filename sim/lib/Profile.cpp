@@ -110,6 +110,22 @@ QString readPrinter(const IniText &ini, Profile &profile)
     return {};
 }
 
+} // namespace
+
+bool Profile::setVersion(const QString &text)
+{
+    const std::optional<QByteArray> bytes = versionBytes(text);
+    if (!bytes)
+        return false;
+    versionText = text;
+    version = *bytes;
+    values[QByteArrayLiteral("version")] = text.toLatin1();
+    values[QByteArrayLiteral("printer_version")] = text.toLatin1();
+    return true;
+}
+
+namespace {
+
 // The identity values a printer reports through getval, unless [Values] says otherwise.
 void addIdentityValues(Profile &profile)
 {

@@ -54,6 +54,9 @@ struct Profile {
     static Profile defaultFor(const QString &model);
     static std::optional<Profile> fromText(const QString &text, QString *error = nullptr);
     static std::optional<Profile> fromFile(const QString &path, QString *error = nullptr);
+    // The firmware version it reports everywhere ("2.1.0"); false, and nothing changed, for a
+    // text versionBytes does not take.
+    bool setVersion(const QString &text);
 };
 
 // The profile whose model matches (case-insensitive), else the built-in one named model.

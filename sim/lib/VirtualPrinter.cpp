@@ -188,13 +188,7 @@ void VirtualPrinter::adoptVersion(const QString &named)
     QString text = named.trimmed();
     if (text.startsWith(QLatin1Char('V'), Qt::CaseInsensitive))
         text = text.mid(1).trimmed();
-    const std::optional<QByteArray> bytes = versionBytes(text);
-    if (!bytes)
-        return;
-    memory_.versionText = text;
-    memory_.version = *bytes;
-    memory_.values[QByteArrayLiteral("version")] = text.toLatin1();
-    memory_.values[QByteArrayLiteral("printer_version")] = text.toLatin1();
+    memory_.setVersion(text);
 }
 
 bool VirtualPrinter::takeRestart()

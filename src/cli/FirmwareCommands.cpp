@@ -12,17 +12,12 @@
 #include "core/Pause.h"
 #include "core/mdlGlobal.h"
 #include "functions/FunctionDispatch.h"
-#include "service/PrinterInformation.h"
 #include "transfer/FirmwareRoutes.h"
-#include "transfer/FirmwareVersion.h"
 #include <QJsonArray>
 
 namespace {
 
 constexpr int kProgressRefreshMs = 100;
-// After an update the printer restarts; its version is asked again until it answers.
-constexpr int kBackWithinMs = 60000;
-constexpr int kAskAgainMs = 1000;
 
 enum class Route { Packet, Package, BootMode };
 
@@ -129,59 +124,6 @@ int UpdateByPackage(CliContext &ctx, const SelectedModel &model, const QByteArra
     return Finish(ctx, result, PackageResultText(result, model.basName));
 }
 
-// The firmware version the printer reports, as its information window reads it; nothing when
-// the model shows none or the printer did not answer.
-std::optional<QString> ReportedVersion(const SelectedModel &model)
-{
-    const InformationPlan plan = PlanInformation({model.defName, model.basName});
-    if (plan.version == VersionSource::Hidden)
-        return std::nullopt;
-    const InformationRead read = ReadInformation(plan);
-    if (!read.opened || read.values.versionRead.isEmpty())
-        return std::nullopt;
-    return read.values.versionRead;
-}
-
-// The version once the printer is back from its restart.
-std::optional<QString> VersionWhenBack(const SelectedModel &model)
-{
-    for (int waited = 0;; waited += kAskAgainMs) {
-        if (const std::optional<QString> version = ReportedVersion(model))
-            return version;
-        if (waited >= kBackWithinMs)
-            return std::nullopt;
-        Pause(kAskAgainMs);
-    }
-}
-
-// --min-version before the update: CliOk to go on, or the exit code the command ends with (a
-// printer already on that version or newer is skipped, and that is a success).
-std::optional<int> SkipWhenCurrent(CliContext &ctx, const SelectedModel &model, const QString &minimum)
-{
-    const std::optional<QString> before = ReportedVersion(model);
-    if (!before)
-        return CliFailure(ctx, CliIoFailed, QStringLiteral("the printer's firmware version could not be read"),
-                          QStringLiteral("whether it needs the update is unknown; nothing was sent"));
-    if (CompareFirmwareVersions(*before, minimum) < 0)
-        return std::nullopt;
-    ctx.out << "skipped: firmware " << *before << " is " << minimum << " or newer" << Qt::endl;
-    return CliOk;
-}
-
-// --min-version after the update: the printer must report the version asked for.
-int CheckUpdatedVersion(CliContext &ctx, const SelectedModel &model, const QString &minimum)
-{
-    const std::optional<QString> after = VersionWhenBack(model);
-    if (!after)
-        return CliFailure(ctx, CliIoFailed, QStringLiteral("the printer did not report its firmware version after the update"),
-                          QStringLiteral("asked for %1 s").arg(kBackWithinMs / 1000));
-    if (CompareFirmwareVersions(*after, minimum) < 0)
-        return CliFailure(ctx, CliIoFailed, QStringLiteral("the printer still reports firmware %1 after the update").arg(*after),
-                          QStringLiteral("%1 or newer was asked for").arg(minimum));
-    ctx.out << "updated: firmware " << *after << Qt::endl;
-    return CliOk;
-}
-
 int UpdateByBootMode(CliContext &ctx, const QByteArray &modeCommand)
 {
     FirmwarePort port(ctx.port, StrictTimingForPrinter());
@@ -203,15 +145,7 @@ CliAction Update(CLI::App &command)
         ->check(CLI::IsMember({"packet", "package", "dfu"}));
     command.add_flag("--wifi", args->wifi, "the WiFi firmware button: packet route in WiFi mode");
     command.add_flag("--quiet", args->quiet, "no progress bar");
-    command
-        .add_option("--min-version", args->minVersion,
-                    "skip a printer that reports this firmware version or newer, and fail one that does not "
-                    "report it after the update (numeric parts compared as numbers, then text)")
-        ->check(CLI::Validator(
-            [](std::string &text) {
-                return IsFirmwareVersion(ArgText(text)) ? std::string() : "needs a version such as 1.2.3, not '" + text + "'";
-            },
-            "VERSION"));
+    AddMinVersionOption(command, args->minVersion);
     return [args](CliContext &ctx) -> int {
         const ModelRun run(ToolType, OemCo);
         const SelectedModel model = BindPrinterRow(ctx.printer);

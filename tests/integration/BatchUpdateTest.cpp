@@ -84,10 +84,15 @@ protected:
         subnet = QStringLiteral("127.0.%1.").arg(QRandomGenerator::global()->bounded(20, 250));
     }
 
-    void addPrinters(int count)
+    // Printers of the given firmware versions, or of the profile's.
+    void addPrinters(int count, const QStringList &versions = {})
     {
         for (int i = 0; i < count; ++i) {
-            auto printer = std::make_unique<sim::SimPrinter>(sim::Profile::defaultFor(QStringLiteral("Oak100")));
+            sim::Profile profile = sim::Profile::defaultFor(QStringLiteral("Oak100"));
+            if (i < versions.size()) {
+                ASSERT_TRUE(profile.setVersion(versions[i]));
+            }
+            auto printer = std::make_unique<sim::SimPrinter>(profile);
             printer->setFinalStatusDelayMs(50);
             ASSERT_TRUE(printer->listenTcp(address(i), tcpPort)) << printer->errorString().toStdString();
             tcpPort = printer->port();
@@ -324,6 +329,49 @@ TEST_F(BatchUpdateTest, TrelBatchShowsATableAndFailsWhenAnyPrinterFailed)
     EXPECT_TRUE(MatchesJsonSchema(brokenRun.outBytes, "firmware-batch.schema.json"));
     EXPECT_EQ(QJsonDocument::fromJson(brokenRun.outBytes).object()["printers"], QJsonValue(QJsonValue::Null));
     EXPECT_EQ(RunTrel({"firmware", "batch", file(package)}).exitCode, 64) << "--discover or --address";
+}
+
+// --min-version: the printer on the version is skipped and the one whose version cannot be read
+// gets nothing; the one behind is updated and must then report the version asked for.
+TEST_F(BatchUpdateTest, MinVersionSkipsCurrentPrintersAndChecksTheUpdatedOnes)
+{
+    addPrinters(2, {"2.1.0", "1.0.0"});
+    const QString gone = subnet + "200";
+    const QString at = ":" + QString::number(tcpPort);
+    const QString update = file(PackagePartBytes("app", 2, QByteArray(900, 'a'), "V2.1.0"));
+    const auto batch = [&](const QString &minimum, const QStringList &addresses) {
+        QStringList args{"--model", "Oak100", "firmware", "batch", update, "--printer-port", QString::number(tcpPort),
+                         "--min-version", minimum, "--json"};
+        for (const QString &address : addresses)
+            args << "--address" << address;
+        return RunTrel(args);
+    };
+    const CliRun run = batch("2.1", {address(0), address(1), gone});
+    EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+    EXPECT_TRUE(MatchesJsonSchema(run.outBytes, "firmware-batch.schema.json"));
+    std::map<QString, QString> outcomes;
+    for (const QJsonValue &row : QJsonDocument::fromJson(run.outBytes).object()["printers"].toArray())
+        outcomes[row["target"]["descriptor"].toString()] = row["outcome"].toString();
+    EXPECT_EQ(outcomes, (std::map<QString, QString>{{"NET," + address(0) + at, "skipped"},
+                                                    {"NET," + address(1) + at, "updated"},
+                                                    {"NET," + gone + at, "version_unknown"}}));
+    EXPECT_EQ(printers[0]->packagesAccepted(), 0) << "a printer on the version gets nothing";
+    EXPECT_EQ(printers[1]->packagesAccepted(), 1);
+    EXPECT_EQ(Lines(run.err), (QStringList{"trel firmware batch: NET," + gone + at +
+                                               ": the printer's firmware version could not be read: whether it needs "
+                                               "the update is unknown; nothing was sent",
+                                           "trel firmware batch: 1 of 3 printer(s) not updated"}));
+
+    // The package takes, but it does not bring the printer to the version asked for.
+    const CliRun stale = batch("3.0", {address(1)});
+    EXPECT_EQ(stale.exitCode, 1);
+    EXPECT_EQ(printers[1]->packagesAccepted(), 2);
+    EXPECT_EQ(QJsonDocument::fromJson(stale.outBytes).object()["printers"][0]["outcome"], "version_not_reached");
+    EXPECT_EQ(Lines(stale.err).first(), "trel firmware batch: NET," + address(1) + at +
+                                             ": the printer still reports firmware 2.1.0 after the update: 3.0 or "
+                                             "newer was asked for");
+    EXPECT_EQ(RunTrel({"firmware", "batch", update, "--address", address(0), "--min-version", "2.1"}).exitCode, 64)
+        << "the version is read as a model's; --model names it";
 }
 
 } // namespace
