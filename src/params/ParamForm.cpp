@@ -397,8 +397,9 @@ std::optional<QString> ParamForm::setPartsFromUser(const FieldDesc &field, Field
 QStringList ParamForm::changedFields() const
 {
     QStringList names;
+    // A note the form fills in from another field (a tip) changes with it, but is no setting.
     for (const FieldDesc &field : fields_)
-        if (state(field.name).source == ValueSource::User)
+        if (state(field.name).source == ValueSource::User && transfers(field.name))
             names << field.name;
     return names;
 }

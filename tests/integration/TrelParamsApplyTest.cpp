@@ -63,12 +63,14 @@ TEST_F(TrelParamsApply, AKeyValuePrinterGetsOnlyTheChangedKeyThenNothing)
     EXPECT_EQ(WrittenAfter(*printer, read), QByteArray()) << "a second apply writes nothing, no save, no restart";
 
     printer->clearReceived();
-    const QString other = file("other.ini", "density=5\n");
+    // The release count's tip follows it in the window, but is no setting of the printer.
+    const QString other = file("other.ini", "density=5\nrelease_paper=5\n");
     run = RunTrel(QStringList{"params", "apply", other, "--check", "--json"} + target(*printer, "Oak100"));
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(MatchesJsonSchema(run.outBytes, "params-apply.schema.json"));
     const QJsonObject result = QJsonDocument::fromJson(run.outBytes).object();
     EXPECT_EQ(result["diff"].toObject()["density"].toObject()["after"].toString(), "5");
+    EXPECT_EQ(result["diff"].toObject().keys(), (QStringList{"density", "release_paper"}));
     EXPECT_FALSE(result["changed"].toBool()) << "--check writes nothing";
     EXPECT_EQ(WrittenAfter(*printer, read), QByteArray());
     EXPECT_EQ(printer->value("density"), "12");
