@@ -3,6 +3,7 @@
 // inventory stands for a site's jump host with its own printer.
 #include "ParamsFixture.h"
 #include "support/PackageBytes.h"
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -174,6 +175,40 @@ TEST_F(AnsibleCollection, DocumentsAndBuilds)
     ASSERT_TRUE(build.waitForFinished(60000));
     EXPECT_EQ(build.exitCode(), 0) << QString::fromUtf8(build.readAll()).toStdString();
     EXPECT_TRUE(QFile::exists(dir.filePath("trel-printers-1.0.0.tar.gz")));
+}
+
+// ansible-test's sanity checks that need no packages from the network (those that do,
+// validate-modules, pylint, pep8 and the import check, install theirs with pip), on a copy:
+// ansible-test writes its results inside the collection it checks.
+TEST_F(AnsibleCollection, PassesTheOfflineSanityChecks)
+{
+    if (QStandardPaths::findExecutable("ansible-test").isEmpty())
+        GTEST_FAIL() << "ansible-test is missing: scripts/deps.sh installs ansible-core";
+    const QString collection = dir.filePath("ansible_collections/trel/printers");
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("ansible_collections/trel")));
+    ASSERT_EQ(QProcess::execute("cp", {"-r", TrelSourceDir() + "/packaging/ansible/ansible_collections/trel/printers",
+                                       dir.filePath("ansible_collections/trel")}),
+              0);
+    QProcess python;
+    python.start("/usr/bin/python3", {"-c", "import sys; print('%d.%d' % sys.version_info[:2])"});
+    ASSERT_TRUE(python.waitForFinished(30000));
+    QStringList args{"sanity", "--local", "--python", QString::fromLatin1(python.readAllStandardOutput()).trimmed()};
+    for (const char *test : {"compile", "empty-init", "future-import-boilerplate", "metaclass-boilerplate", "line-endings",
+                             "no-assert", "no-basestring", "no-dict-iteritems", "no-get-exception", "no-illegal-filenames",
+                             "no-main-display", "no-smart-quotes", "no-unicode-literals", "replace-urlopen", "shebang",
+                             "symlinks", "use-argspec-type-path", "use-compat-six", "action-plugin-docs", "changelog", "ignores"})
+        args << "--test" << test;
+    QProcess sanity;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", dir.filePath("home"));
+    sanity.setProcessEnvironment(env);
+    sanity.setWorkingDirectory(collection);
+    sanity.setProcessChannelMode(QProcess::MergedChannels);
+    sanity.start("ansible-test", args);
+    ASSERT_TRUE(sanity.waitForFinished(300000));
+    const QString output = QString::fromUtf8(sanity.readAll());
+    EXPECT_EQ(sanity.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("Running sanity test \"compile\"")) << output.toStdString();
 }
 
 } // namespace
