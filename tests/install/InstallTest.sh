@@ -28,6 +28,7 @@ for path in bin/trel bin/trel-sim bin/trel-utility \
     share/icons/hicolor/16x16/apps/trel-utility.png share/icons/hicolor/256x256/apps/trel-utility.png \
     share/man/man1/trel.1.gz share/man/man1/trel-sim.1.gz share/man/man1/trel-utility.1.gz \
     share/bash-completion/completions/trel \
+    share/ansible/collections/ansible_collections/trel/printers/plugins/modules/params.py \
     share/doc/trel/copyright share/doc/trel-utility/changelog.gz; do
   [ -s "$prefix/$path" ] || fail "the installation lacks $path"
 done
@@ -37,6 +38,10 @@ export HOME=$work/home
 mkdir -p "$HOME"
 unset XDG_DATA_HOME XDG_CONFIG_HOME LOCALAPPDATA TREL_DEV_FOLDER
 user_data=$HOME/.local/share/TrelUtility
+
+# ansible-core finds the collection where the package puts it (/usr/share/ansible/collections).
+ANSIBLE_COLLECTIONS_PATH=$prefix/share/ansible/collections ansible-doc trel.printers.params >/dev/null ||
+  fail "ansible-doc does not find the installed collection"
 # A distributor may ship a printer list; the user's first run starts from it.
 shipped=$prefix/share/trel-utility/files
 printf '\r\nOak100|USB|USB|shipped|\r\n' >"$shipped/PrinterList.txt"
