@@ -33,10 +33,10 @@ int usageError(const QString &problem)
 }
 
 std::unique_ptr<sim::SimPrinter> makePrinter(const std::vector<sim::Profile> &profiles, const QString &model,
-                                             const sim::SimOptions &options)
+                                             const sim::SimOptions &options, int index)
 {
     sim::Profile profile = model.isEmpty() && !profiles.empty() ? profiles.front() : sim::profileFor(profiles, model);
-    auto printer = std::make_unique<sim::SimPrinter>(std::move(profile));
+    auto printer = std::make_unique<sim::SimPrinter>(sim::numberedProfile(std::move(profile), index));
     printer->setLatencyMs(options.latencyMs);
     printer->setBytesPerSecond(options.bytesPerSecond);
     printer->setSplitPauseMs(options.splitPauseMs);
@@ -55,7 +55,7 @@ bool startPrinters(const std::vector<sim::Profile> &profiles, const sim::SimOpti
                    Responders &responders)
 {
     for (const sim::Listener &listener : options.listeners) {
-        auto printer = makePrinter(profiles, listener.model, options);
+        auto printer = makePrinter(profiles, listener.model, options, int(printers.size()));
         if (!printer || !printer->listenTcp(listener.address, listener.port)) {
             say(QStringLiteral("trel-sim: %1:%2: %3")
                     .arg(listener.address)
@@ -81,7 +81,7 @@ bool startPrinters(const std::vector<sim::Profile> &profiles, const sim::SimOpti
         printers.push_back(std::move(printer));
     }
     for (const QString &model : options.ptyModels) {
-        auto printer = makePrinter(profiles, model, options);
+        auto printer = makePrinter(profiles, model, options, int(printers.size()));
         const QString path = printer ? printer->openPty() : QString();
         if (path.isEmpty()) {
             say(QStringLiteral("trel-sim: --pty %1: %2")

@@ -12,7 +12,7 @@ struct FaultEntry {
     Fault fault;
     const char *name;
 };
-constexpr std::array<FaultEntry, 23> FaultNames{{
+constexpr std::array<FaultEntry, 24> FaultNames{{
     {Fault::NoReply, "no-reply"},
     {Fault::ShortReply, "short"},
     {Fault::WrongEcho, "wrong-echo"},
@@ -36,6 +36,7 @@ constexpr std::array<FaultEntry, 23> FaultNames{{
     {Fault::KeyFails, "key-fails"},
     {Fault::BlockSilent, "block-silent"},
     {Fault::KeySilent, "key-silent"},
+    {Fault::StatusFlags, "status-flags"},
 }};
 
 constexpr qsizetype AckLength = 12;

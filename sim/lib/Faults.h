@@ -41,6 +41,9 @@ enum class Fault {
     FinalSlow,       // the final status waits n ms more (0: 5000)
     KeyFails,        // the link drops when the getkey of identifier n arrives, before its reply
     KeySilent,       // the getkey of identifier n is never answered
+    // The printer's condition.
+    StatusFlags,     // the status answer's bytes 17 and 18 are n / 256 and n % 256 (label end 16,
+                     // ribbon end 32, head too hot 1, cover open 8192); cleared: both 0
 };
 
 // The packet index an acknowledgement answers.

@@ -287,6 +287,28 @@ Profile profileFor(const std::vector<Profile> &profiles, const QString &model)
     return Profile::defaultFor(model);
 }
 
+Profile numberedProfile(Profile profile, int index)
+{
+    if (index == 0)
+        return profile;
+    // The serial number's trailing digits count on, keeping their width.
+    qsizetype digits = profile.serialNo.size();
+    while (digits > 0 && profile.serialNo[digits - 1].isDigit())
+        --digits;
+    const QString tail = profile.serialNo.mid(digits);
+    const qint64 number = tail.toLongLong() + index;
+    profile.serialNo = profile.serialNo.left(digits) + QString::number(number).rightJustified(tail.size(), u'0');
+    // The last version part counts on, wrapping within its byte.
+    QStringList parts = profile.versionText.split(QLatin1Char('.'));
+    parts.last() = QString::number((parts.last().toInt() + index) % 256);
+    profile.versionText = parts.join(QLatin1Char('.'));
+    profile.version = versionBytes(profile.versionText).value_or(profile.version);
+    profile.values[QByteArrayLiteral("version")] = profile.versionText.toLatin1();
+    profile.values[QByteArrayLiteral("printer_version")] = profile.versionText.toLatin1();
+    profile.values[QByteArrayLiteral("serial_no")] = profile.serialNo.toLatin1();
+    return profile;
+}
+
 std::optional<QByteArray> versionBytes(const QString &text)
 {
     const QStringList parts = text.split(QLatin1Char('.'));

@@ -62,6 +62,12 @@ struct Profile {
 // The profile whose model matches (case-insensitive), else the built-in one named model.
 Profile profileFor(const std::vector<Profile> &profiles, const QString &model);
 
+// The profile of the index-th printer a process serves: the serial number's trailing digits
+// and the last version part count on by index (the version part wrapping within its byte),
+// so the printers of one profile tell themselves apart, the same in every run. Index 0 is the
+// profile as written.
+Profile numberedProfile(Profile profile, int index);
+
 // "1.2.3" -> 01 02 03; three or four decimal parts of 0..255, else nothing.
 std::optional<QByteArray> versionBytes(const QString &text);
 // The length of the "printer_status" answer, all bits clear unless [Printer] Status= says.

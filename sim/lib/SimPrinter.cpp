@@ -448,17 +448,23 @@ void SimPrinter::setFault(Fault fault, int n, int second)
 {
     std::lock_guard lock(mutex_);
     link_.faults.set(fault, n, second);
+    if (fault == Fault::StatusFlags)
+        printer_.setStatusFlags(quint16(n));
 }
 
 void SimPrinter::clearFault(Fault fault)
 {
     std::lock_guard lock(mutex_);
     link_.faults.clear(fault);
+    if (fault == Fault::StatusFlags)
+        printer_.setStatusFlags(0);
 }
 
 void SimPrinter::clearFaults()
 {
     std::lock_guard lock(mutex_);
+    if (link_.faults.has(Fault::StatusFlags))
+        printer_.setStatusFlags(0);
     link_.faults.clear();
 }
 

@@ -308,6 +308,7 @@ std::optional<Reply> VirtualPrinter::execute(const Command &command)
     switch (command.kind) {
     case Kind::PrintData:
         printDataBytes_ += command.data.size();
+        countPrintedLabels(command.data);
         return std::nullopt;
     case Kind::GetVal: {
         std::optional<QByteArray> stored = value(command.name);
@@ -368,6 +369,45 @@ std::optional<Reply> VirtualPrinter::execute(const Command &command)
         return std::nullopt;
     }
     return std::nullopt;
+}
+
+void VirtualPrinter::setStatusFlags(quint16 flags)
+{
+    QByteArray status = value("printer_status").value_or(QByteArray(StatusSize, '\0'));
+    status.resize(StatusSize, '\0');
+    status[17] = static_cast<char>(flags >> 8);
+    status[18] = static_cast<char>(flags & 0xFF);
+    setValue("printer_status", status);
+}
+
+// Lines of print data arrive in pieces: only each line's start is kept, enough to tell a
+// PRINT line.
+void VirtualPrinter::countPrintedLabels(QByteArrayView printData)
+{
+    static const QByteArray print = QByteArrayLiteral("PRINT");
+    for (const char byte : printData) {
+        if (byte == '\n') {
+            if (printLineStart_.trimmed().startsWith(print))
+                advanceCounters();
+            printLineStart_.clear();
+        } else if (printLineStart_.size() < print.size() + 2) {
+            printLineStart_.append(byte);
+        }
+    }
+}
+
+void VirtualPrinter::advanceCounters()
+{
+    constexpr quint32 journeyStepsPerMm = 1000 / 3; // steps of 3 um
+    constexpr double hundredthsInchPerMm = 100 / 25.4;
+    memory_.journey += LabelLengthMm * journeyStepsPerMm;
+    memory_.heatCounter += LabelLengthMm;
+    memory_.actionReplies[QByteArrayLiteral("get_counter heat")] = littleEndian32(memory_.heatCounter);
+    const auto mileage = memory_.values.find(QByteArrayLiteral("mileage"));
+    bool numeric = false;
+    const qint64 counted = mileage == memory_.values.end() ? 0 : mileage->second.toLongLong(&numeric);
+    if (numeric)
+        mileage->second = QByteArray::number(counted + qRound(LabelLengthMm * hundredthsInchPerMm));
 }
 
 // Values the printer works out rather than stores: the file lists and the space of each memory.

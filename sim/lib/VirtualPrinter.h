@@ -84,6 +84,11 @@ public:
     void clearActions() { actions_.clear(); }
     int rejectedBlocks() const { return rejectedBlocks_; }
     qint64 printDataBytes() const { return printDataBytes_; }
+    // The status answer's flag bytes: 17 the high byte of flags, 18 the low one.
+    void setStatusFlags(quint16 flags);
+    // One label of this length goes through the printer with each PRINT line of a job: the
+    // counters the information window reads (mileage, journey, heat counter) grow by it.
+    static constexpr int LabelLengthMm = 30;
     // The stored files (downloads, direct-way store commands).
     const FileStore &files() const { return files_; }
     FileStore &files() { return files_; }
@@ -112,6 +117,8 @@ private:
     std::optional<Reply> listing(const QByteArray &which) const;
     void deleteFiles(const Command &command);
     void recordAction(const QString &name);
+    void countPrintedLabels(QByteArrayView printData);
+    void advanceCounters();
     Reply takeFirmwarePacket(const QByteArray &packet);
     void takePackageBytes(QByteArrayView bytes, std::vector<Reply> &replies);
     quint8 checkPartHeader(const QByteArray &header) const;
@@ -132,6 +139,7 @@ private:
     BoundedFifo<ActionCall> actions_{MaxActions, MaxActionBytes};
     int rejectedBlocks_ = 0;
     qint64 printDataBytes_ = 0;
+    QByteArray printLineStart_; // the start of the print data's current line (at most a few bytes)
     FileStore files_;
     RfidEncoder rfid_;
     std::optional<Download> download_;

@@ -1,5 +1,4 @@
 #include "cli/CliReport.h"
-#include "comm/FdPort.h"
 #include "comm/PrinterLibrary.h"
 
 namespace {
@@ -26,32 +25,6 @@ QString LineAbout(const QString &printer, const QString &what, const QString &wh
 }
 
 } // namespace
-
-QString PortStatusReason(int32_t status)
-{
-    switch (status) {
-    case LibBadDescriptor:
-        return QStringLiteral("not a port descriptor (USB, NET,a.b.c.d[:port], <serial port>,BAUDRATE_<baud>, LPTn)");
-    case LibConnectionRefused:
-        return QStringLiteral("connection refused");
-    case LibTimeout:
-        return QStringLiteral("timed out: the port took nothing for %1 ms").arg(FdPort::writeStallMs);
-    case LibWriteFailed:
-        return QStringLiteral("write error on the port");
-    case LibReadFailed:
-        return QStringLiteral("read error on the port");
-    case LibPeerClosed:
-        return QStringLiteral("the printer closed the connection");
-    case LibNotOpen:
-        return QStringLiteral("the port is not open");
-    case LibNoDevice:
-        return QStringLiteral("no such device");
-    case LibDeviceBusy:
-        return QStringLiteral("another program holds the device");
-    default:
-        return QStringLiteral("status %1").arg(status);
-    }
-}
 
 int CliFailureAbout(CliContext &ctx, const QString &printer, int exitCode, const QString &what, const QString &why)
 {
@@ -80,11 +53,7 @@ int CliOpenFailure(CliContext &ctx, int32_t status)
 {
     if (ctx.failure && ctx.failure->exitCode == CliOpenFailed)
         return CliOpenFailed;
-    const QString why = status == LibTimeout ? QStringLiteral("timed out after %1 ms").arg(FdPort::connectTimeoutMs)
-                        : status == LibConnectionRefused && !ctx.port.startsWith(QLatin1String("NET"))
-                            ? QStringLiteral("the device refused to open")
-                            : PortStatusReason(status);
-    return CliFailure(ctx, CliOpenFailed, QStringLiteral("cannot open the port"), why);
+    return CliFailure(ctx, CliOpenFailed, QStringLiteral("cannot open the port"), OpenFailureReason(status, ctx.port));
 }
 
 int CliExchangeFailure(CliContext &ctx, const QString &what, int32_t status)

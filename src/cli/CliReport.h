@@ -6,11 +6,10 @@
 // refused", "timed out after 3000 ms"). The exit code goes with it (CliExit). Informational
 // lines reach stderr only with -v/--verbose, so a script sees errors, warnings and progress.
 #include "cli/CliCommand.h"
+#include "comm/LibStatusText.h"
 #include "core/Messages.h"
 #include <cstdint>
 
-// A port-layer status in words: "connection refused", "no such device", ...
-QString PortStatusReason(int32_t status);
 
 // Prints the error line about ctx's printer and returns exitCode; ctx keeps the first one
 // (ctx.failure) for a --json report and for the run's closing check.

@@ -152,11 +152,3 @@ std::optional<std::vector<CliPrinterTarget>> CommandTargets(CliContext &ctx, con
             unique.push_back(target);
     return unique;
 }
-
-QString ExclusiveDevice(const PrinterRow &printer)
-{
-    PortTarget target;
-    if (ParsePortDescriptor(printer.descriptor, &target) != LibOk)
-        return printer.descriptor;
-    return target.kind == PortKind::Network ? QString() : target.devicePath;
-}

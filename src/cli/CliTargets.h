@@ -21,7 +21,3 @@ std::optional<std::vector<CliPrinterTarget>> ReadTargetsFile(const QString &path
 // --port with --model). The same printer named twice is kept once. nullopt with a usage error
 // on err.
 std::optional<std::vector<CliPrinterTarget>> CommandTargets(CliContext &ctx, const QString &targetsFile);
-
-// The device a printer's port holds while in use: printers on one serial, parallel or USB
-// device must not be used at once. Empty for a network printer.
-QString ExclusiveDevice(const PrinterRow &printer);

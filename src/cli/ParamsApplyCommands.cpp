@@ -380,14 +380,14 @@ int ApplyToFleet(CliContext &ctx, const std::vector<CliPrinterTarget> &targets, 
         // and its finishing starts the next printers itself.
         while (running < args.concurrency && !tooManyFailed()) {
             const auto next = std::find_if(waiting.begin(), waiting.end(), [&](std::size_t index) {
-                const QString device = ExclusiveDevice(targets[index].printer);
+                const QString device = ExclusiveDevice(targets[index].printer.descriptor);
                 return device.isEmpty() || !busyDevices.count(device);
             });
             if (next == waiting.end())
                 return;
             const CliPrinterTarget &target = targets[*next];
             waiting.erase(next);
-            const QString device = ExclusiveDevice(target.printer);
+            const QString device = ExclusiveDevice(target.printer.descriptor);
             if (!device.isEmpty())
                 busyDevices.insert(device);
             auto *child = new QProcess(&loop);

@@ -1,5 +1,6 @@
 #include "comm/Identification.h"
 #include "caps/ModelList.h"
+#include "comm/PrinterExchange.h"
 #include "comm/mdlPrinterLib.h"
 #include "comm/mdlPrinterLib_TSPL.h"
 #include "core/Messages.h"
@@ -28,22 +29,6 @@ void ShowVersionOpenFailure(int32_t status)
                                       LangText(QStringLiteral("_Err_OpenPort")));
 }
 
-// The version reply: up to three bytes, empty when the write or the read failed.
-QByteArray QueryVersionBytes()
-{
-    static const QByteArray query = QByteArrayLiteral("ZZZGETVERSION\r\n");
-    LastLibStatus = Tspl_WriteRequest(reinterpret_cast<const uint8_t *>(query.constData()), query.size());
-    if (LastLibStatus != LibOk)
-        return {};
-    Tspl_AwaitReply(kVersionPauseMs, kVersionBytes);
-    uint8_t reply[kVersionBytes] = {};
-    int32_t count = 0;
-    LastLibStatus = Tspl_ReadData(reply, kVersionBytes, &count);
-    if (LastLibStatus != LibOk)
-        return {};
-    return QByteArray(reinterpret_cast<const char *>(reply), std::clamp(count, 0, kVersionBytes));
-}
-
 } // namespace
 
 QString ProtocolDescription(int protocolType)
@@ -61,6 +46,14 @@ int DefaultProtocol(const QString &basName, const ProtocolModelLists &lists)
             return code;
     }
     return 1;
+}
+
+QByteArray QueryVersionBytes(PrinterExchange &exchange, int32_t bytes)
+{
+    if (exchange.request(QByteArrayLiteral("ZZZGETVERSION\r\n")) != LibOk)
+        return {};
+    const ExchangeReply reply = exchange.reply(kVersionPauseMs, bytes, bytes);
+    return reply.bytes;
 }
 
 bool FirmwareAtLeast(const QByteArray &reply, const QString &minimum)
@@ -86,7 +79,7 @@ bool FirmwareVersionCheck(const QString &minimum)
         ShowVersionOpenFailure(LastLibStatus);
         return false;
     }
-    return FirmwareAtLeast(QueryVersionBytes(), minimum);
+    return FirmwareAtLeast(QueryVersionBytes(TsplExchange()), minimum);
 }
 
 QString ReadUsbIdentity()

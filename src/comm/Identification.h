@@ -27,6 +27,11 @@ bool FirmwareVersionCheck(const QString &minimum);
 // A reply of fewer than three bytes (silence, a read failure, a cut reply) is a printer that
 // cannot tell its version: false, so the caller takes the variant for older firmware.
 bool FirmwareAtLeast(const QByteArray &reply, const QString &minimum);
+// The version query on any printer's exchange: "ZZZGETVERSION" CR LF, then up to 100 ms for
+// `bytes` reply bytes (one per version part, most significant first; 4 with a beta number).
+// What arrived, empty when the write or the read failed.
+class PrinterExchange;
+QByteArray QueryVersionBytes(PrinterExchange &exchange, int32_t bytes = 3);
 
 // The USB identity of the TSPL library (GetVidPid, 64-byte buffer): every non-zero byte of
 // the buffer, wherever it stands, as one character; empty when the library fails.

@@ -142,3 +142,11 @@ QString BaudOfDescriptor(const QString &descriptor)
     const int underscore = settings.indexOf(QLatin1Char('_'));
     return underscore < 0 ? QString() : settings.mid(underscore + 1);
 }
+
+QString ExclusiveDevice(const QString &descriptor)
+{
+    PortTarget target;
+    if (ParsePortDescriptor(descriptor, &target) != LibOk)
+        return descriptor;
+    return target.kind == PortKind::Network ? QString() : target.devicePath;
+}

@@ -22,6 +22,10 @@ struct PortTarget {
 // LibOk with the target filled, or LibBadDescriptor (LibNoDevice for "USB" when no USB
 // printer device exists).
 int32_t ParsePortDescriptor(const QString &descriptor, PortTarget *target);
+// The device a printer's port holds while in use: printers on one serial, parallel or USB
+// device must not be used at once. Empty for a network printer; the descriptor itself when it
+// does not parse.
+QString ExclusiveDevice(const QString &descriptor);
 
 // The device a "USB" descriptor opens: TREL_USB_DEVICE when set, else the lowest-numbered
 // /dev/usb/lp*; empty when there is none.

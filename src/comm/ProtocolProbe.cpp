@@ -1,6 +1,6 @@
 #include "comm/ProtocolProbe.h"
-#include "comm/mdlPrinterLib.h"
-#include "comm/mdlPrinterLib_TSPL.h"
+#include "comm/PrinterExchange.h"
+#include "comm/PrinterLibrary.h"
 
 namespace {
 constexpr uint8_t kProbe[] = {0x1B, 0x1B, 0x08};
@@ -9,17 +9,13 @@ constexpr int kProbePauseMs = 100;
 
 std::optional<int> ReadProtocolByte()
 {
-    LastLibStatus = Tspl_WriteRequest(kProbe, sizeof kProbe);
-    if (LastLibStatus != LibOk)
-        return std::nullopt;
-    Tspl_AwaitReply(kProbePauseMs, 1);
-    uint8_t reply = 0;
-    int32_t count = 0;
-    LastLibStatus = Tspl_ReadData(&reply, 1, &count);
-    return LastLibStatus == LibOk && count == 1 ? std::optional<int>(reply) : std::nullopt;
+    return ReadProtocolByte(TsplExchange());
 }
 
-int ProbeProtocolByte()
+std::optional<int> ReadProtocolByte(PrinterExchange &exchange)
 {
-    return ReadProtocolByte().value_or(0);
+    if (exchange.request(QByteArray(reinterpret_cast<const char *>(kProbe), sizeof kProbe)) != LibOk)
+        return std::nullopt;
+    const ExchangeReply reply = exchange.reply(kProbePauseMs, 1, 1);
+    return !reply.failed() && reply.bytes.size() == 1 ? std::optional<int>(uint8_t(reply.bytes[0])) : std::nullopt;
 }

@@ -18,24 +18,18 @@ QByteArray KvVerbLine(const char *verb, const QByteArray &name)
     return KvPrefix() + verb + KvQuote(name);
 }
 
-// Records a read in the process-wide status and count. The count is kept inside the buffer
-// whatever the library reports, so a bad count can never reach past it.
-KvReply FinishRead(int32_t status, QByteArray buffer, int32_t count)
-{
-    const int32_t got = status == 0 ? std::clamp<int32_t>(count, 0, buffer.size()) : 0;
-    LastLibStatus = status;
-    LastReadCount = got;
-    buffer.truncate(got);
-    return {status, buffer};
-}
-
 // Writes the line (when there is one), waits for a text reply and reads it once.
-QString ExchangeText(const QByteArray &line, int pauseMs, int32_t capacity)
+KvReply ExchangeText(PrinterExchange &exchange, const QByteArray &line, int pauseMs, int32_t capacity,
+                     PrinterExchange::ReadCall call = PrinterExchange::ReadCall::Data)
 {
     if (!line.isEmpty())
-        KvWriteRequest(line);
-    PrtLib_AwaitReply(pauseMs, 0);
-    return KvReplyText(KvReadReply(capacity).bytes);
+        exchange.request(line);
+    return exchange.reply(pauseMs, 0, capacity, call);
+}
+
+QString ExchangeText(const QByteArray &line, int pauseMs, int32_t capacity)
+{
+    return KvReplyText(ExchangeText(PortLayerExchange(), line, pauseMs, capacity).bytes);
 }
 
 } // namespace
@@ -105,24 +99,17 @@ int32_t KvWriteBytes(const QByteArray &bytes)
 
 int32_t KvWriteRequest(const QByteArray &bytes)
 {
-    LastLibStatus = PrtLib_WriteRequest(reinterpret_cast<const uint8_t *>(bytes.constData()), bytes.size());
-    return LastLibStatus;
+    return PortLayerExchange().request(bytes);
 }
 
 KvReply KvReadReply(int32_t capacity)
 {
-    QByteArray buffer(capacity, '\0');
-    int32_t count = 0;
-    const int32_t status = PrtLib_ReadData(reinterpret_cast<uint8_t *>(buffer.data()), capacity, &count);
-    return FinishRead(status, buffer, count);
+    return ReadOnceOn(PrtLib_Selected(), capacity, PrinterExchange::ReadCall::Data);
 }
 
 KvReply KvReadReplyUntilEnd(int32_t capacity)
 {
-    QByteArray buffer(capacity, '\0');
-    int32_t count = 0;
-    const int32_t status = PrtLib_ReadDataEOF(reinterpret_cast<uint8_t *>(buffer.data()), 0, capacity, 0, 0, &count);
-    return FinishRead(status, buffer, count);
+    return ReadOnceOn(PrtLib_Selected(), capacity, PrinterExchange::ReadCall::UntilEnd);
 }
 
 KvSendResult KvSendLine(const QByteArray &line, PortBracket bracket)
@@ -143,7 +130,7 @@ QString KvGetValWith(const QByteArray &key, PortBracket bracket)
     const PortBracketScope port(bracket);
     if (!port.isOpen())
         return {};
-    return ExchangeText(key.isEmpty() ? QByteArray() : BuildKvGetValLine(key), kKvReplyPauseMs, kKvGetValCapacity);
+    return KvReplyText(KvGetValOn(PortLayerExchange(), key).bytes);
 }
 
 bool KvDo(const QByteArray &action)
@@ -199,10 +186,7 @@ QString KvGetVal(const QByteArray &key)
 
 QString KvGetValWait(const QByteArray &key, int pauseMs)
 {
-    if (!key.isEmpty())
-        KvWriteRequest(BuildKvGetValLine(key));
-    PrtLib_AwaitReply(pauseMs, 0);
-    const KvReply reply = KvReadReplyUntilEnd(kKvGetValCapacity);
+    const KvReply reply = KvGetValOn(PortLayerExchange(), key, pauseMs, PrinterExchange::ReadCall::UntilEnd);
     return reply.failed() ? QString() : KvReplyText(reply.bytes);
 }
 
@@ -222,16 +206,28 @@ int KvGetValBytes(const QByteArray &key, QByteArray &buffer, int n)
 
 QString KvDoText(const QByteArray &action)
 {
-    return ExchangeText(BuildKvDoLine(action), kKvReplyPauseMs, kKvDoReplyCapacity);
+    return KvReplyText(KvDoOn(PortLayerExchange(), action).bytes);
 }
 
 int32_t KvDoInt(const QByteArray &action)
 {
-    KvWriteRequest(BuildKvDoLine(action));
-    PrtLib_AwaitReply(kKvReplyPauseMs, 0);
-    QByteArray reply = KvReadReply(kKvDoReplyCapacity).bytes;
-    if (reply.isEmpty())
-        return -1;
+    const QByteArray reply = KvDoOn(PortLayerExchange(), action).bytes;
+    return reply.isEmpty() ? -1 : KvReplyInt(reply);
+}
+
+KvReply KvGetValOn(PrinterExchange &exchange, const QByteArray &key, int pauseMs, PrinterExchange::ReadCall call)
+{
+    return ExchangeText(exchange, key.isEmpty() ? QByteArray() : BuildKvGetValLine(key), pauseMs, kKvGetValCapacity,
+                        call);
+}
+
+KvReply KvDoOn(PrinterExchange &exchange, const QByteArray &action)
+{
+    return ExchangeText(exchange, BuildKvDoLine(action), kKvReplyPauseMs, kKvDoReplyCapacity);
+}
+
+int32_t KvReplyInt(QByteArray reply)
+{
     reply.resize(4, '\0');
     const auto byte = [&](int i) { return static_cast<uint32_t>(static_cast<uchar>(reply[i])); };
     return static_cast<int32_t>(byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24);

@@ -8,6 +8,7 @@
 // user text to bytes before calling. Every write and read leaves its status in
 // LastLibStatus, and every read its byte count in LastReadCount.
 #include "comm/KvWire.h"
+#include "comm/PrinterExchange.h"
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
@@ -62,11 +63,7 @@ QByteArray TsplPrintLine(); // "PRINT" CR LF
 
 // ---- Building blocks shared with the binary key frames ----------------------------------
 
-struct KvReply {
-    int32_t status = 0; // status of the read
-    QByteArray bytes;   // what arrived (empty when nothing did or the read failed)
-    bool failed() const { return status != 0; }
-};
+using KvReply = ExchangeReply;
 
 // One write of all the bytes through the protocol dispatch; returns the status.
 int32_t KvWriteBytes(const QByteArray &bytes);
@@ -126,6 +123,17 @@ QString KvLineList(const QByteArray &line, int pauseMs);
 // Drops the bytes waiting when it starts, within the port layer's byte and time budget (a
 // printer that keeps sending cannot hold it); LastLibStatus is the status of its last read.
 void KvDrain();
+
+// ---- The same reads on any printer's exchange (comm/PrinterExchange.h) --------------------
+// KvGetVal, KvGetValWait, KvDoText and KvDoInt are these on PortLayerExchange().
+
+// getval line (none for an empty key), a text reply within pauseMs, one read of 512 bytes.
+KvReply KvGetValOn(PrinterExchange &exchange, const QByteArray &key, int pauseMs = kKvReplyPauseMs,
+                   PrinterExchange::ReadCall call = PrinterExchange::ReadCall::Data);
+// do line, a text reply within 100 ms, one read of 128 bytes.
+KvReply KvDoOn(PrinterExchange &exchange, const QByteArray &action);
+// A do reply as a 32-bit integer: its first four bytes little-endian (missing ones 0).
+int32_t KvReplyInt(QByteArray reply);
 
 // ---- Acknowledgement polling of the file store ------------------------------------------
 

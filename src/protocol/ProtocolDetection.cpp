@@ -24,9 +24,15 @@ int ProtocolOfLanguageWord(const QString &reply)
 
 int DetectProtocol(const QString &basName, const AskedProtocolLists &asked, const ProtocolModelLists &lists)
 {
+    return DetectProtocolOn(PortLayerExchange(), TsplExchange(), basName, asked, lists);
+}
+
+int DetectProtocolOn(PrinterExchange &keyValue, PrinterExchange &probe, const QString &basName,
+                     const AskedProtocolLists &asked, const ProtocolModelLists &lists)
+{
     if (!InModelListFull(basName, asked.haveTwoProtocol))
         return DefaultProtocol(basName, lists);
     if (InModelListFull(basName, asked.gds))
-        return ProtocolOfLanguageWord(KvGetVal(QByteArrayLiteral("ppl")));
-    return ProbeProtocolByte();
+        return ProtocolOfLanguageWord(KvReplyText(KvGetValOn(keyValue, QByteArrayLiteral("ppl")).bytes));
+    return ReadProtocolByte(probe).value_or(0);
 }

@@ -27,3 +27,8 @@ int ProtocolOfLanguageWord(const QString &reply);
 // Does not open or close the port and shows no message.
 int DetectProtocol(const QString &basName, const AskedProtocolLists &asked = AskedProtocolModels,
                    const ProtocolModelLists &lists = ProtocolLists);
+// The same decision on given exchanges: keyValue for the "ppl" read, probe for the probe byte.
+// The lists are passed in, so a worker thread reads no process-wide list.
+class PrinterExchange;
+int DetectProtocolOn(PrinterExchange &keyValue, PrinterExchange &probe, const QString &basName,
+                     const AskedProtocolLists &asked, const ProtocolModelLists &lists);

@@ -2,6 +2,8 @@
 #include "service/ServicePort.h"
 #include "caps/BuiltinModelData.h"
 #include "caps/ModelList.h"
+#include "comm/Identification.h"
+#include "comm/PrinterExchange.h"
 #include "comm/mdlPrinterLib.h"
 #include "core/mdlGlobal.h"
 #include "lang/Catalogue.h"
@@ -20,7 +22,6 @@ constexpr int kVersionPauseMs = 100;
 constexpr int kVersionWaitMs = 200;
 constexpr int kDateLength = 8;
 const QByteArray JourneyQuery = QByteArrayLiteral("ZZZGETJOURNEY\r\n");
-const QByteArray VersionQuery = QByteArrayLiteral("ZZZGETVERSION\r\n");
 
 struct Rules {
     const InformationModel &model;
@@ -89,29 +90,27 @@ QString Shown(const RowValue &value, bool &complete, const QString &failure = Re
     return value.value_or(failure);
 }
 
-// A raw request and one read of at most n bytes after the pause.
-QByteArray RawExchange(const QByteArray &request, int pauseMs, int n)
+QString Text(const ExchangeReply &reply)
 {
-    PrtLib_WriteRequest(reinterpret_cast<const uint8_t *>(request.constData()), int32_t(request.size()));
-    return ReadReplyOnce(n, pauseMs);
+    return KvReplyText(reply.bytes);
 }
 
-RowValue ReadDate(DateSource source)
+RowValue ReadDate(PrinterExchange &exchange, DateSource source)
 {
     if (source == DateSource::RawGetVal) {
-        const QByteArray reply = RawExchange(BuildKvGetValLine(KvKey::FactoryProduceTime), kRawDatePauseMs,
-                                             kRawDateBytes);
-        return LastLibStatus == LibOk ? KvReplyText(reply) : QString();
+        const ExchangeReply reply =
+            exchange.ask(BuildKvGetValLine(KvKey::FactoryProduceTime), kRawDatePauseMs, kRawDateBytes, kRawDateBytes);
+        return reply.failed() ? QString() : Text(reply);
     }
-    const QString date = KvGetVal(KvKey::FactoryProduceTime);
+    const QString date = Text(KvGetValOn(exchange, KvKey::FactoryProduceTime));
     return date.size() == kDateLength ? RowValue(date) : std::nullopt;
 }
 
 // The length as read: metres without the unit, or nothing with the text the row shows instead.
 struct MeasuredLength {
     RowValue metres;
-    QString failure = ReadFailedText();
-    bool whole = true; // false for a cut counter the window still shows (its missing bytes as 0)
+    QString notANumber; // a counter reply that is not a number (the row names it)
+    bool whole = true;  // false for a cut counter the window still shows (its missing bytes as 0)
 };
 
 bool IsNumber(const QString &text)
@@ -129,51 +128,53 @@ quint32 JourneyCounter(const QByteArray &reply)
     return counter;
 }
 
-MeasuredLength ReadLength(const InformationPlan &plan)
+MeasuredLength ReadLength(PrinterExchange &exchange, const InformationPlan &plan)
 {
     switch (plan.lengthRead) {
     case LengthRead::CounterInteger: {
-        const int32_t counter = KvDoInt(KvAction::GetCounterHeat);
-        if (LastReadCount <= 0)
+        const QByteArray reply = KvDoOn(exchange, KvAction::GetCounterHeat).bytes;
+        if (reply.isEmpty())
             return {};
-        return {LengthMetres(counter, plan.lengthUnit), {}, LastReadCount >= int(sizeof counter)};
+        return {LengthMetres(KvReplyInt(reply), plan.lengthUnit), {}, reply.size() >= int(sizeof(int32_t))};
     }
     case LengthRead::Journey: {
-        const QByteArray reply = RawExchange(JourneyQuery, kJourneyPauseMs, kJourneyBytes);
+        const QByteArray reply = exchange.ask(JourneyQuery, kJourneyPauseMs, kJourneyBytes, kJourneyBytes).bytes;
         if (reply.isEmpty())
             return {};
         return {LengthMetres(JourneyCounter(reply), plan.lengthUnit), {}, reply.size() == kJourneyBytes};
     }
     case LengthRead::CounterText:
     case LengthRead::Mileage: {
-        const QString reply = plan.lengthRead == LengthRead::Mileage ? KvGetVal(KvKey::Mileage)
-                                                                     : KvDoText(KvAction::GetCounterHeat);
+        const QString reply = Text(plan.lengthRead == LengthRead::Mileage ? KvGetValOn(exchange, KvKey::Mileage)
+                                                                          : KvDoOn(exchange, KvAction::GetCounterHeat));
         if (reply.isEmpty())
             return {};
         const RowValue metres = LengthMetres(reply, plan.lengthUnit);
-        return {metres, FillFirstPlaceholder(LangText(QStringLiteral("FormPrinterInformation_NotANumber")), reply),
-                metres && IsNumber(*metres)};
+        return {metres, metres ? QString() : reply, metres && IsNumber(*metres)};
     }
     }
     return {};
 }
 
-RowValue ReadVersion(VersionSource source)
+RowValue ReadVersion(PrinterExchange &exchange, VersionSource source)
 {
     switch (source) {
     case VersionSource::Hidden:
         return QString();
     case VersionSource::PrinterVersion:
-        return KvGetVal(KvKey::PrinterVersion);
-    case VersionSource::PrinterVersionWait:
-        return KvGetValWait(KvKey::PrinterVersion, kVersionWaitMs);
+        return Text(KvGetValOn(exchange, KvKey::PrinterVersion));
+    case VersionSource::PrinterVersionWait: {
+        const ExchangeReply reply =
+            KvGetValOn(exchange, KvKey::PrinterVersion, kVersionWaitMs, PrinterExchange::ReadCall::UntilEnd);
+        return reply.failed() ? QString() : Text(reply);
+    }
     case VersionSource::RawVersion3:
     case VersionSource::RawVersion4: {
         const int expected = source == VersionSource::RawVersion4 ? 4 : 3;
-        return FormatRawVersion(RawExchange(VersionQuery, kVersionPauseMs, expected), expected);
+        return FormatRawVersion(QueryVersionBytes(exchange, expected), expected);
     }
     case VersionSource::Version:
-        return KvGetVal(KvKey::Version);
+        return Text(KvGetValOn(exchange, KvKey::Version));
     }
     return QString();
 }
@@ -190,25 +191,51 @@ InformationPlan PlanInformation(const InformationModel &model)
     return plan;
 }
 
+InformationFacts ReadInformationFacts(PrinterExchange &exchange, const InformationPlan &plan)
+{
+    InformationFacts facts;
+    if (plan.date != DateSource::Hidden)
+        facts.date = ReadDate(exchange, plan.date);
+    const MeasuredLength length = ReadLength(exchange, plan);
+    facts.lengthMetres = length.metres;
+    facts.lengthNotANumber = length.notANumber;
+    facts.lengthWhole = length.whole;
+    facts.version = ReadVersion(exchange, plan.version);
+    return facts;
+}
+
+InformationReport ReportedInformation(const InformationFacts &facts)
+{
+    return {facts.date && facts.date->size() == kDateLength ? *facts.date : QString(),
+            facts.lengthWhole ? facts.lengthMetres.value_or(QString()) : QString(), facts.version.value_or(QString())};
+}
+
+InformationValues ShownInformation(const InformationFacts &facts, const InformationPlan &plan)
+{
+    InformationValues values;
+    const InformationReport report = ReportedInformation(facts);
+    values.dateRead = report.date;
+    values.lengthMetres = report.lengthMetres;
+    values.versionRead = report.version;
+    if (plan.date != DateSource::Hidden)
+        values.date = Shown(facts.date, values.complete);
+    const QString lengthFailure =
+        facts.lengthNotANumber.isEmpty()
+            ? ReadFailedText()
+            : FillFirstPlaceholder(LangText(QStringLiteral("FormPrinterInformation_NotANumber")), facts.lengthNotANumber);
+    values.length = Shown(facts.lengthMetres ? RowValue(LengthRowText(*facts.lengthMetres, plan.lengthUnit)) : std::nullopt,
+                          values.complete, lengthFailure);
+    values.version = Shown(facts.version, values.complete);
+    return values;
+}
+
 InformationRead ReadInformation(const InformationPlan &plan)
 {
     InformationRead read;
-    read.openStatus = ReadOnPrinterPort([&] {
-        InformationValues &values = read.values;
-        values = {};
-        if (plan.date != DateSource::Hidden) {
-            const RowValue date = ReadDate(plan.date);
-            values.date = Shown(date, values.complete);
-            values.dateRead = date && date->size() == kDateLength ? *date : QString();
-        }
-        const MeasuredLength length = ReadLength(plan);
-        values.length = Shown(length.metres ? RowValue(LengthRowText(*length.metres, plan.lengthUnit)) : std::nullopt,
-                              values.complete, length.failure);
-        values.lengthMetres = length.whole ? length.metres.value_or(QString()) : QString();
-        const RowValue version = ReadVersion(plan.version);
-        values.version = Shown(version, values.complete);
-        values.versionRead = version.value_or(QString());
-    });
+    InformationFacts facts;
+    read.openStatus = ReadOnPrinterPort([&] { facts = ReadInformationFacts(PortLayerExchange(), plan); });
+    if (PortOpenAccepted(read.openStatus))
+        read.values = ShownInformation(facts, plan);
     read.opened = PortOpenAccepted(read.openStatus);
     return read;
 }

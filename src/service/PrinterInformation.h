@@ -61,6 +61,28 @@ struct InformationRead {
 };
 InformationRead ReadInformation(const InformationPlan &plan);
 
+// What the reads of the shown rows gave, before any row text (so any thread may read them):
+// nothing for a value not read.
+struct InformationFacts {
+    std::optional<QString> date;         // the reply; the row shows it (8 characters for a key-value date)
+    std::optional<QString> lengthMetres; // metres without the unit ("25.4")
+    QString lengthNotANumber;            // a counter reply that is not a number, as it came
+    bool lengthWhole = true;             // false for a cut counter the window shows with its missing bytes as 0
+    std::optional<QString> version;      // empty text for a hidden row
+};
+// The reads of the shown rows on an open port: the window's sequence and a fleet probe's own
+// port run the same reads. No message, no language text.
+class PrinterExchange;
+InformationFacts ReadInformationFacts(PrinterExchange &exchange, const InformationPlan &plan);
+// The values as read, for a report of values rather than rows (InformationValues' dateRead,
+// lengthMetres and versionRead); no language text, so any thread may make it.
+struct InformationReport {
+    QString date, lengthMetres, version;
+};
+InformationReport ReportedInformation(const InformationFacts &facts);
+// The rows' texts and the report values of what was read.
+InformationValues ShownInformation(const InformationFacts &facts, const InformationPlan &plan);
+
 // ---- The units (plain functions of the replies) ----
 
 // value rounded to decimals places, without trailing zeros ("25.4", "3").

@@ -1,5 +1,6 @@
 #include "service/PrinterStatus.h"
 #include "service/ServicePort.h"
+#include "comm/PrinterExchange.h"
 #include "comm/mdlPrinterLib.h"
 #include "core/mdlGlobal.h"
 #include "lang/LangText.h"
@@ -63,16 +64,21 @@ QStringList StatusLines(const QByteArray &status)
     return lines;
 }
 
+std::optional<QByteArray> ReadStatusBytes(PrinterExchange &exchange)
+{
+    const QByteArray reply = exchange
+                                 .ask(BuildKvGetValLine(KvKey::PrinterStatus), kKvBytesPauseMs, kPrinterStatusSize,
+                                      kPrinterStatusSize)
+                                 .bytes;
+    return reply.size() == kPrinterStatusSize ? std::optional(reply) : std::nullopt;
+}
+
 PrinterStatusRead ReadPrinterStatus()
 {
     PrinterStatusRead read;
-    read.openStatus = ReadOnPrinterPort([&] {
-        // The read of KvGetValBytes inside this window's own bracket: its release would destroy
-        // the printer object that the next refresh opens again.
-        KvWriteRequest(BuildKvGetValLine(KvKey::PrinterStatus));
-        const QByteArray reply = ReadReplyOnce(kPrinterStatusSize, kKvBytesPauseMs);
-        read.status = reply.size() == kPrinterStatusSize ? std::optional(reply) : std::nullopt;
-    });
+    // The read of KvGetValBytes inside this window's own bracket: its release would destroy
+    // the printer object that the next refresh opens again.
+    read.openStatus = ReadOnPrinterPort([&] { read.status = ReadStatusBytes(PortLayerExchange()); });
     read.opened = PortOpenAccepted(read.openStatus);
     return read;
 }

@@ -22,6 +22,11 @@ QStringList StatusLineKeys(const QByteArray &status);
 // The texts of those keys: the lines the status box shows.
 QStringList StatusLines(const QByteArray &status);
 
+// getval "printer_status" on an open port and up to 50 ms for its 20 bytes; nothing for a
+// missing or short answer.
+class PrinterExchange;
+std::optional<QByteArray> ReadStatusBytes(PrinterExchange &exchange);
+
 struct PrinterStatusRead {
     int32_t openStatus = 0;
     bool opened = false;

@@ -36,7 +36,7 @@ struct MixedStream {
                        kvLine("do \"get_counter heat\"") + "PRINT 1\r\n" + "ZZZGETJOURNEY\r\n" + "\x02KcCC1" +
                        kvLine("getval \"control_codes\"");
     QByteArray replies = QByteArray("TSC") + "4" + "OK" + hex("02") + hex("F8 FF") + hex("01") + hex("01 03 07") +
-                         sim::paramblock::defaultBlock() + hex("10 27 00 00") + hex("00 00 03 E8") + "alternate";
+                         sim::paramblock::defaultBlock() + hex("10 27 00 00") + hex("00 00 2A EE") + "alternate"; // a label printed
     std::vector<ActionCall> actions{{"download", {"bitmaps", "logo.bmp"}}, {"get_counter heat", {}}};
 };
 
