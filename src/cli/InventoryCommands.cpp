@@ -144,6 +144,7 @@ CliAction Inventory(CLI::App &command)
         const auto printers = InventoryPrinters(ctx, *args, exitCode);
         if (!printers)
             return exitCode;
+        exitCode = CliOk;
         std::vector<InventoryTarget> targets;
         for (const CliPrinterTarget &printer : *printers)
             targets.push_back(PlanInventoryTarget(printer.row, printer.printer.descriptor, printer.printer.model));

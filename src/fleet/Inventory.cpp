@@ -93,9 +93,24 @@ private:
     std::optional<Clock::time_point> settle_;
 };
 
+// A printer's text that a report can carry: printable ASCII. Anything else is a reply mixed
+// with line noise, and a value not read.
+QString PrintableOrEmpty(const QString &text)
+{
+    const bool printable = std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u' ' && c <= u'~'; });
+    return printable ? text : QString();
+}
+
 QString ReplyText(const ExchangeReply &reply)
 {
-    return KvReplyText(reply.bytes).trimmed();
+    return PrintableOrEmpty(KvReplyText(reply.bytes).trimmed());
+}
+
+// YYYYMMDD.
+QString DateOrEmpty(const QString &text)
+{
+    static const QRegularExpression date(QStringLiteral("^[0-9]{8}$"));
+    return date.match(text).hasMatch() ? text : QString();
 }
 
 // An address as the Ethernet window splits it ("192.168.1.20", also with the trailing dot
@@ -129,16 +144,18 @@ NetworkFacts ReadNetwork(PrinterExchange &exchange)
 void ReadFacts(ProbeExchange &exchange, const ProbePlan &plan, InventoryRecord &record)
 {
     if (plan.modelKnown) {
-        // The first read of the run: a language that silence decided ("no answer is ESC") is
-        // no fact read.
-        const int language = DetectProtocolOn(exchange, exchange, plan.basName, plan.asked, plan.languages);
-        if (!InModelListFull(plan.basName, plan.asked.haveTwoProtocol) || exchange.answered())
+        // A language that silence or an unknown word decided (the window's fallback) is no
+        // fact read.
+        const DetectedProtocol detected =
+            DetectProtocolOn(exchange, exchange, plan.basName, plan.asked, plan.languages);
+        const int language = detected.code;
+        if (detected.answered)
             record.language = language;
         // The information window refuses ESC printers: they have no such rows to read.
         if (language != 0) {
             const InformationReport report = ReportedInformation(ReadInformationFacts(exchange, plan.information));
-            record.firmware = report.version;
-            record.productionDate = report.date;
+            record.firmware = PrintableOrEmpty(report.version.trimmed());
+            record.productionDate = DateOrEmpty(report.date);
             if (!report.lengthMetres.isEmpty())
                 record.printedMeters = report.lengthMetres.toDouble();
         }

@@ -22,17 +22,26 @@ int ProtocolOfLanguageWord(const QString &reply)
     return 4;
 }
 
-int DetectProtocol(const QString &basName, const AskedProtocolLists &asked, const ProtocolModelLists &lists)
+bool IsLanguageWord(const QString &reply)
 {
-    return DetectProtocolOn(PortLayerExchange(), TsplExchange(), basName, asked, lists);
+    const QString word = reply.toUpper();
+    return word == QLatin1String("TSC") || word == QLatin1String("ZPL") || word == QLatin1String("EPL");
 }
 
-int DetectProtocolOn(PrinterExchange &keyValue, PrinterExchange &probe, const QString &basName,
-                     const AskedProtocolLists &asked, const ProtocolModelLists &lists)
+int DetectProtocol(const QString &basName, const AskedProtocolLists &asked, const ProtocolModelLists &lists)
+{
+    return DetectProtocolOn(PortLayerExchange(), TsplExchange(), basName, asked, lists).code;
+}
+
+DetectedProtocol DetectProtocolOn(PrinterExchange &keyValue, PrinterExchange &probe, const QString &basName,
+                                  const AskedProtocolLists &asked, const ProtocolModelLists &lists)
 {
     if (!InModelListFull(basName, asked.haveTwoProtocol))
-        return DefaultProtocol(basName, lists);
-    if (InModelListFull(basName, asked.gds))
-        return ProtocolOfLanguageWord(KvReplyText(KvGetValOn(keyValue, QByteArrayLiteral("ppl")).bytes));
-    return ReadProtocolByte(probe).value_or(0);
+        return {DefaultProtocol(basName, lists), true};
+    if (InModelListFull(basName, asked.gds)) {
+        const QString word = KvReplyText(KvGetValOn(keyValue, QByteArrayLiteral("ppl")).bytes);
+        return {ProtocolOfLanguageWord(word), IsLanguageWord(word)};
+    }
+    const std::optional<int> code = ReadProtocolByte(probe);
+    return {code.value_or(0), code.has_value()};
 }

@@ -18,6 +18,8 @@ void LoadAskedProtocolLists();
 // The protocol code of a "ppl" reply, upper-cased first: "TSC" 1, "ZPL" 4, "EPL" 5; any other
 // reply, the empty one included, 4.
 int ProtocolOfLanguageWord(const QString &reply);
+// Whether the reply names a language (one of the three words, in any case).
+bool IsLanguageWord(const QString &reply);
 
 // The language of the bound printer, whose base model is basName (full tests):
 // - not in haveTwoProtocol: DefaultProtocol, without any I/O;
@@ -28,7 +30,13 @@ int ProtocolOfLanguageWord(const QString &reply);
 int DetectProtocol(const QString &basName, const AskedProtocolLists &asked = AskedProtocolModels,
                    const ProtocolModelLists &lists = ProtocolLists);
 // The same decision on given exchanges: keyValue for the "ppl" read, probe for the probe byte.
-// The lists are passed in, so a worker thread reads no process-wide list.
+// The lists are passed in, so a worker thread reads no process-wide list. `answered` is false
+// when the code is the fallback for silence or for a reply that names no language (4 for the
+// key-value read, 0 for the probe), true when the model name or the printer's answer decided.
 class PrinterExchange;
-int DetectProtocolOn(PrinterExchange &keyValue, PrinterExchange &probe, const QString &basName,
-                     const AskedProtocolLists &asked, const ProtocolModelLists &lists);
+struct DetectedProtocol {
+    int code = 1;
+    bool answered = true;
+};
+DetectedProtocol DetectProtocolOn(PrinterExchange &keyValue, PrinterExchange &probe, const QString &basName,
+                                  const AskedProtocolLists &asked, const ProtocolModelLists &lists);

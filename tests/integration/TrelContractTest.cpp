@@ -1,6 +1,8 @@
 // The contract of `trel` for scripts, command by command: against a port nobody listens on, a
 // printer that never answers and arguments that do not fit, the exit code says what happened
 // (2 the port did not open, 1 a reply was missing, 64 usage) and stderr holds one error line,
+// with two documented exceptions: inventory reports a dead printer as a record (exit 1), and
+// check speaks the monitoring-plugin codes (2 CRITICAL for a printer that does not answer),
 // `trel COMMAND: [PRINTER: ]WHAT: WHY` (a usage error adds its pointer to --help). Every
 // command `trel --help` lists must have its row here, so a new command cannot skip the
 // contract.
@@ -20,12 +22,15 @@ struct Row {
     QStringList args;      // a run that reaches the printer ("%dir" is the row's scratch folder)
     int silentExit;        // against a printer that never answers: 1 when a reply is needed
     QStringList badArgs;   // a usage error
+    int deadExit = 2;      // against a port nobody listens on
 };
 
 // The commands that never open a port: only their usage errors are checked here (their own
 // tests cover their failures).
 const std::set<QString> kPortless = {"caps", "ports", "printers", "discover", "firmware inspect", "firmware batch",
                                      "image convert", "image wire", "params list"};
+
+const std::set<QString> kReportsDeadPrinters = {"inventory", "check"};
 
 std::vector<Row> Rows()
 {
@@ -76,6 +81,8 @@ std::vector<Row> Rows()
         {"ports", nullptr, {}, 0, {"extra"}},
         {"printers", nullptr, {}, 0, {"extra"}},
         {"discover", nullptr, {}, 0, {"--broadcast", "300.1.1.1"}},
+        {"inventory", "Oak100", {}, 1, {"--format", "xml"}, 1},
+        {"check", "Oak100", {}, 2, {"--crit-reasons", "paper-low"}},
     };
 }
 
@@ -139,17 +146,21 @@ TEST_F(TrelContract, EveryCommandHasARow)
     }
 }
 
-TEST_F(TrelContract, ADeadPortIsExit2WithTheReason)
+TEST_F(TrelContract, ADeadPortFailsWithTheReason)
 {
     for (const Row &row : Rows()) {
         if (kPortless.count(row.command))
             continue;
         SCOPED_TRACE(row.command.toStdString());
         const CliRun run = RunTrel(printerOptions(row, kDeadPort) + args(row, row.args));
-        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.exitCode, row.deadExit);
         EXPECT_EQ(run.err.toStdString(),
                   QStringLiteral("trel %1: %2: cannot open the port: connection refused\n").arg(row.command, kDeadPort).toStdString());
-        EXPECT_EQ(run.out.toStdString(), "");
+        // The two commands whose report names the dead printer too (its record, its status line).
+        if (kReportsDeadPrinters.count(row.command))
+            EXPECT_TRUE(run.out.contains(kDeadPort)) << run.out.toStdString();
+        else
+            EXPECT_EQ(run.out.toStdString(), "");
     }
 }
 
