@@ -75,10 +75,10 @@ int main(int argc, char **argv)
     const int printers = argc > 4 ? QString::fromLocal8Bit(argv[4]).toInt() : 100;
     QTemporaryDir dir;
     const QString site = dir.filePath(QStringLiteral("site.ini"));
-    const QString targets = dir.filePath(QStringLiteral("targets.csv"));
-    QByteArray targetLines = "descriptor,model\n";
+    const QString targets = dir.filePath(QStringLiteral("targets.jsonl"));
+    QByteArray targetLines;
     for (int i = 0; i < printers; ++i)
-        targetLines += Descriptor(i).toLatin1() + ',' + kModel + '\n';
+        targetLines += "{\"descriptor\": \"" + Descriptor(i).toLatin1() + "\", \"model\": \"" + kModel + "\"}\n";
     if (!WriteFile(site, kSiteProfile) || !WriteFile(targets, targetLines))
         return 1;
 

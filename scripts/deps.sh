@@ -4,8 +4,9 @@
 # lets the Chinese windows' caption checks and screenshots measure real glyphs. ansible-core
 # runs the Ansible collection's test and prometheus (with promtool) the exporter's; both without
 # their recommends, which would bring the whole community collection set and further exporters.
+# Qt HTTP Server's CMake files look for Qt WebSockets, which its package does not bring.
 set -euo pipefail
-packages=(cmake ninja-build g++ ccache lld pkg-config qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-httpserver-dev
+packages=(cmake ninja-build g++ ccache lld pkg-config qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-httpserver-dev qt6-websockets-dev
           libgtest-dev libgmock-dev libcli11-dev xvfb xauth fonts-wqy-microhei
           help2man librsvg2-bin desktop-file-utils appstream
           python3-jsonschema "$@")

@@ -4,6 +4,7 @@
 #include "core/mdlGlobal.h"
 #include "session/StartUp.h"
 #include "ui/common/WidgetMessages.h"
+#include "ui/fleet/FormFleet.h"
 #include "ui/main/FormMain_Label.h"
 #include "ui/main/FormReceiptTest.h"
 #include "ui/params/ParamWindows.h"
@@ -44,6 +45,7 @@ int main(int argc, char **argv)
     RegisterParameterWindows();
     RegisterTransferWindows();
     RegisterServiceWindows();
+    RegisterFleetWindow();
     int exitCode = 0;
     {
         T_frmMain_Label mainWindow(commandLine);

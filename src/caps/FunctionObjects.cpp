@@ -230,17 +230,22 @@ void FreeFunctionObjects()
     current().reset();
 }
 
+std::unique_ptr<TFtnABase> MakeFunctionObject(const QString &name)
+{
+    std::unique_ptr<TFtnABase> object = createFor(name);
+    object->PrepareReset();
+    object->Reset();
+    object->InitVersionNames();
+    object->InitIdentity();
+    object->InitExtra1();
+    object->InitExtra2();
+    return object;
+}
+
 TFtnABase &SelectFunctionObject(const QString &name)
 {
-    current() = createFor(name);
-    TFtnABase &object = *current();
-    object.PrepareReset();
-    object.Reset();
-    object.InitVersionNames();
-    object.InitIdentity();
-    object.InitExtra1();
-    object.InitExtra2();
-    return object;
+    current() = MakeFunctionObject(name);
+    return *current();
 }
 
 void TASetFtnA::AssignSwitches(TFtnABase &object, const QString &name) const

@@ -137,6 +137,9 @@ void FreeFunctionObjects();
 // with the models of the class table; else a plain TFtnABase), then PrepareReset, Reset and
 // the virtual operations 0 to 3.
 TFtnABase &SelectFunctionObject(const QString &name);
+// The same object, prepared the same way, owned by the caller; the current one stays as it is
+// (a fleet probe plans many printers while the window's printer stays selected).
+std::unique_ptr<TFtnABase> MakeFunctionObject(const QString &name);
 
 // Sets a function object's switches from the compiled-in model lists.
 class TASetFtnA {

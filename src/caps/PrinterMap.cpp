@@ -65,11 +65,13 @@ void SetCommandLibraryTransforms(CommandLibraryTransforms installed)
     transforms() = std::move(installed);
 }
 
-BaseModelResolution ResolveBaseModel(const QString &modelName, const QString &versionKey,
-                                     const QString &temporaryIdentity, const UsbIdentityLister &listUsbIdentities)
+namespace {
+
+// The resolution on a prepared function object, whose switches it assigns.
+BaseModelResolution ResolveWith(TFtnABase &object, const QString &modelName, const QString &versionKey,
+                                const QString &temporaryIdentity, const UsbIdentityLister &listUsbIdentities)
 {
     QString name = modelName;
-    TFtnABase &object = SelectFunctionObject(name);
     ASetFtnA().AssignSwitches(object, name);
 
     if (const std::optional<QString> replaced = transformModelName(name);
@@ -94,6 +96,21 @@ BaseModelResolution ResolveBaseModel(const QString &modelName, const QString &ve
     }
     resolution.baseName = modelName == KeepOwnNameModel() ? modelName : name;
     return resolution;
+}
+
+} // namespace
+
+BaseModelResolution ResolveBaseModel(const QString &modelName, const QString &versionKey,
+                                     const QString &temporaryIdentity, const UsbIdentityLister &listUsbIdentities)
+{
+    TFtnABase &object = SelectFunctionObject(modelName);
+    return ResolveWith(object, modelName, versionKey, temporaryIdentity, listUsbIdentities);
+}
+
+QString BaseModelOf(const QString &modelName, const UsbIdentityLister &listUsbIdentities)
+{
+    const std::unique_ptr<TFtnABase> object = MakeFunctionObject(modelName);
+    return ResolveWith(*object, modelName, QString(), QString(), listUsbIdentities).baseName;
 }
 
 QString PrinterMapFile()

@@ -51,6 +51,9 @@ struct BaseModelResolution {
 // reached so far; rows of the keep-own-name model keep the row's name.
 BaseModelResolution ResolveBaseModel(const QString &modelName, const QString &versionKey,
                                      const QString &temporaryIdentity, const UsbIdentityLister &listUsbIdentities);
+// The base model ResolveBaseModel gives, worked out on a function object of its own: the
+// current function object and its switches stay as they are.
+QString BaseModelOf(const QString &modelName, const UsbIdentityLister &listUsbIdentities);
 
 // The library model name used when nothing maps a model (label tool type).
 inline const QString DefaultLibraryModel = QStringLiteral("Jasper");

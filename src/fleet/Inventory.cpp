@@ -1,11 +1,13 @@
 #include "fleet/Inventory.h"
 #include "caps/ModelList.h"
+#include "caps/PrinterMap.h"
 #include "comm/FdPort.h"
 #include "comm/Identification.h"
 #include "comm/LibStatusText.h"
 #include "comm/PortDescriptor.h"
 #include "comm/PrinterExchange.h"
 #include "functions/FunctionDispatch.h"
+#include "functions/PrinterList.h"
 #include "protocol/KeyValue.h"
 #include "protocol/KvVocabulary.h"
 #include "service/EthernetSettings.h"
@@ -220,8 +222,21 @@ ProbePlan PlanProbe(const QString &defName, const QString &basName)
 
 InventoryTarget PlanInventoryTarget(std::optional<int> row, const QString &descriptor, const QString &model)
 {
-    const QString basName = model.isEmpty() ? QString() : ResolveSelectedModel(model, QString(), descriptor).basName;
+    // The base model as selecting the row resolves it, without selecting it: the window's
+    // bound printer and the command library's stay as they are.
+    const QString basName = model.isEmpty() ? QString() : BaseModelOf(model, UsbIdentitiesOfPort(descriptor));
     return {row, descriptor, model, PlanProbe(model, basName)};
+}
+
+std::vector<InventoryTarget> PlanPrinterListTargets(const QStringList &lines)
+{
+    std::vector<InventoryTarget> targets;
+    for (qsizetype index = 0; index < lines.size(); ++index) {
+        const PrinterRow row = ParsePrinterRow(lines[index]);
+        if (!row.descriptor.isEmpty())
+            targets.push_back(PlanInventoryTarget(int(index), row.descriptor, row.model));
+    }
+    return targets;
 }
 
 QString LanguageName(int protocol)

@@ -19,6 +19,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <atomic>
 #include <functional>
 #include <optional>
@@ -46,8 +47,12 @@ struct InventoryTarget {
 // the key-value models. Reads the capability files: call it where the model catalogue lives.
 ProbePlan PlanProbe(const QString &defName, const QString &basName);
 // A target with its plan: the model resolved to its base model as selecting the row does
-// (ResolveSelectedModel; an empty model plans the status read only). Same thread rule.
+// (BaseModelOf, which selects nothing: a window's bound printer stays bound; an empty model
+// plans the status read only). Same thread rule.
 InventoryTarget PlanInventoryTarget(std::optional<int> row, const QString &descriptor, const QString &model);
+// The printer list's rows (PrinterList.h lines) as targets, each with its row; a row without a
+// port is left out. Same thread rule.
+std::vector<InventoryTarget> PlanPrinterListTargets(const QStringList &lines);
 
 struct ProbeError {
     int code = 1;    // 2 the port did not open, 1 a read failed or was not done

@@ -28,7 +28,7 @@ struct Row {
 // The commands that never open a port: only their usage errors are checked here (their own
 // tests cover their failures).
 const std::set<QString> kPortless = {"caps", "ports", "printers", "discover", "firmware inspect", "firmware batch",
-                                     "image convert", "image wire", "params list"};
+                                     "image convert", "image wire", "params list", "exporter"};
 
 const std::set<QString> kReportsDeadPrinters = {"inventory", "check"};
 
@@ -83,6 +83,7 @@ std::vector<Row> Rows()
         {"discover", nullptr, {}, 0, {"--broadcast", "300.1.1.1"}},
         {"inventory", "Oak100", {}, 1, {"--format", "xml"}, 1},
         {"check", "Oak100", {}, 2, {"--crit-reasons", "paper-low"}},
+        {"exporter", nullptr, {}, 0, {"--listen", "9464"}},
     };
 }
 

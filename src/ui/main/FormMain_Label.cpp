@@ -442,6 +442,10 @@ void T_frmMain_Label::createMenus()
 {
     mnuFile_ = menuBar()->addMenu(QString());
     mnuFile_->setObjectName(QStringLiteral("mnuFile"));
+    mitemFleet_ = mnuFile_->addAction(QString());
+    mitemFleet_->setObjectName(QStringLiteral("mitemFleet"));
+    connect(mitemFleet_, &QAction::triggered, this, [this] { OpenRegisteredWindow(QStringLiteral("FormFleet"), this); });
+    mnuFile_->addSeparator();
     mitemQuit_ = mnuFile_->addAction(QString());
     mitemQuit_->setObjectName(QStringLiteral("mitemQuit"));
     mitemQuit_->setShortcut(QKeySequence::Quit);
@@ -545,6 +549,7 @@ void T_frmMain_Label::captionControls()
                              CatalogueText(QStringLiteral("Lang_All_00210217_12"))};
     setWindowTitle(MainWindowCaption(*TrelVar->Oem, texts));
     mnuFile_->setTitle(LangText(QStringLiteral("FormMain_Label_mnuFile")));
+    mitemFleet_->setText(LangText(QStringLiteral("FormMain_Label_mitemFleet")));
     mitemQuit_->setText(LangText(QStringLiteral("FormMain_Label_mitemQuit")));
     mnuHelp_->setTitle(LangText(QStringLiteral("FormMain_Label_mnuHelp")));
     mitemAbout_->setText(LangText(QStringLiteral("FormMain_Label_mitemAbout")));

@@ -107,7 +107,7 @@ private:
     QPushButton *btnFWAllUpdate_ = nullptr, *btnQuit_ = nullptr, *btnMore_ = nullptr;
     QMenu *PMenuMore_ = nullptr; // developer menu behind btnMore
     QMenu *mnuFile_ = nullptr, *mnuHelp_ = nullptr;
-    QAction *mitemQuit_ = nullptr, *mitemAbout_ = nullptr;
+    QAction *mitemFleet_ = nullptr, *mitemQuit_ = nullptr, *mitemAbout_ = nullptr;
 
     QPlainTextEdit *mmoInfo_ = nullptr;
     QLineEdit *edtInfo_PrtName_ = nullptr, *edtInfo_PrtVpid_ = nullptr, *txtLangID_ = nullptr;
