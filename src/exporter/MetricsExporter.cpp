@@ -37,9 +37,21 @@ int ProbeTimeoutFor(const QHttpServerRequest &request, int longestMs)
     return std::clamp(int(seconds * 1000) - kScrapeMarginMs, kShortestProbeMs, longestMs);
 }
 
-bool IsGet(const QHttpServerRequest &request)
+// What every request must keep to, whatever its path: a refusal, or nothing.
+std::optional<QHttpServerResponse> Refusal(const QHttpServerRequest &request)
 {
-    return request.method() == QHttpServerRequest::Method::Get || request.method() == QHttpServerRequest::Method::Head;
+    if (request.url().toEncoded().size() > MetricsExporter::kMaxQueryLength)
+        return Plain(QStringLiteral("the request is longer than %1 bytes").arg(MetricsExporter::kMaxQueryLength),
+                     QHttpServerResponder::StatusCode::UriTooLong);
+    qsizetype headerBytes = 0;
+    for (const auto &[name, value] : request.headers())
+        headerBytes += name.size() + value.size();
+    if (headerBytes > MetricsExporter::kMaxHeaderBytes)
+        return Plain(QStringLiteral("the request's headers are longer than %1 bytes").arg(MetricsExporter::kMaxHeaderBytes),
+                     QHttpServerResponder::StatusCode::RequestHeaderFieldsTooLarge);
+    if (request.method() != QHttpServerRequest::Method::Get && request.method() != QHttpServerRequest::Method::Head)
+        return Plain(QStringLiteral("only GET is served"), QHttpServerResponder::StatusCode::MethodNotAllowed);
+    return std::nullopt;
 }
 
 } // namespace
@@ -49,18 +61,13 @@ MetricsExporter::MetricsExporter(std::vector<InventoryTarget> fleet, ProbeTarget
 {
     probes_.setMaxThreadCount(options_.probeThreads);
     server_.route("/metrics", [this](const QHttpServerRequest &request) {
-        if (!IsGet(request))
-            return Plain(QStringLiteral("only GET is served"), QHttpServerResponder::StatusCode::MethodNotAllowed);
+        if (std::optional<QHttpServerResponse> refused = Refusal(request))
+            return std::move(*refused);
         return Metrics(metricsText());
     });
     server_.route("/probe", [this](const QHttpServerRequest &request) -> QFuture<QHttpServerResponse> {
-        if (request.url().toEncoded().size() > kMaxQueryLength)
-            return QtFuture::makeReadyFuture(
-                Plain(QStringLiteral("the request is longer than %1 bytes").arg(kMaxQueryLength),
-                      QHttpServerResponder::StatusCode::UriTooLong));
-        if (!IsGet(request))
-            return QtFuture::makeReadyFuture(
-                Plain(QStringLiteral("only GET is served"), QHttpServerResponder::StatusCode::MethodNotAllowed));
+        if (std::optional<QHttpServerResponse> refused = Refusal(request))
+            return QtFuture::makeReadyFuture(std::move(*refused));
         const QUrlQuery query = request.query();
         QString why;
         const std::optional<InventoryTarget> target =
@@ -73,17 +80,20 @@ MetricsExporter::MetricsExporter(std::vector<InventoryTarget> fleet, ProbeTarget
             return Metrics(InventoryPrometheus({ProbePrinter(target, timeoutMs)}));
         });
     });
-    server_.route("/", [](const QHttpServerRequest &) {
+    server_.route("/", [](const QHttpServerRequest &request) {
+        if (std::optional<QHttpServerResponse> refused = Refusal(request))
+            return std::move(*refused);
         return Plain(QStringLiteral("trel exporter: /metrics for the printer list, /probe?target=ROW|DESCRIPTOR&model=M "
                                     "for one printer"),
                      QHttpServerResponder::StatusCode::Ok);
     });
     server_.setMissingHandler([](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
-        const bool tooLong = request.url().toEncoded().size() > kMaxQueryLength;
-        responder.write(QByteArray(tooLong ? "the request is too long\n" : "no such path: /metrics or /probe\n"),
-                        kPlainType,
-                        tooLong ? QHttpServerResponder::StatusCode::UriTooLong
-                                : QHttpServerResponder::StatusCode::NotFound);
+        if (const std::optional<QHttpServerResponse> refused = Refusal(request)) {
+            responder.write(refused->data(), kPlainType, refused->statusCode());
+            return;
+        }
+        responder.write(QByteArray("no such path: /metrics or /probe\n"), kPlainType,
+                        QHttpServerResponder::StatusCode::NotFound);
     });
     timer_.setInterval(std::max(1, options_.intervalSeconds) * 1000);
     connect(&timer_, &QTimer::timeout, this, &MetricsExporter::startRound);

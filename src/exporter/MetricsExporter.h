@@ -45,8 +45,10 @@ public:
     // The /metrics text: the last finished round's, with the exporter's own metrics.
     QString metricsText() const;
 
-    // Requests longer than this are refused (414) before anything is probed.
+    // Requests longer than this are refused (414), and those whose headers are (431), before
+    // anything is probed.
     static constexpr int kMaxQueryLength = 2048;
+    static constexpr int kMaxHeaderBytes = 16 * 1024;
 
 private:
     void startRound();

@@ -154,6 +154,8 @@ TEST_F(Exporter, ServesTheListAndOnePrinterAndRefusesBadRequests)
          "unknown model \"Nope\"\n"},
         {"oversized query", "GET /probe?target=" + QByteArray(5000, 'A') + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n",
          414, "the request is longer than 2048 bytes\n"},
+        {"huge headers", "GET /metrics HTTP/1.1\r\nHost: x\r\nX-Big: " + QByteArray(64 * 1024, 'A') + "\r\nConnection: close\r\n\r\n",
+         431, "the request's headers are longer than 16384 bytes\n"},
         {"not a GET", "POST /metrics HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\nConnection: close\r\n\r\n", 405,
          "only GET is served\n"},
     };
