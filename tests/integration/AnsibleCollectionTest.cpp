@@ -152,6 +152,30 @@ TEST_F(AnsibleCollection, FirmwareUpdatesOnceToTheVersion)
     EXPECT_EQ(live->packagesAccepted(), 1) << "a printer on the version gets nothing";
 }
 
+// inventory_facts: each host's printer as a record; a dead printer is a record saying so, and
+// its host's task does not fail.
+TEST_F(AnsibleCollection, InventoryFactsGiveARecordPerPrinterDeadOnesIncluded)
+{
+    if (QStandardPaths::findExecutable("ansible-playbook").isEmpty())
+        GTEST_FAIL() << "ansible-playbook is missing: scripts/deps.sh installs ansible-core";
+    PlaybookRun run = play(QStringLiteral("      trel.printers.inventory_facts:\n        port: \"{{ port }}\"\n"
+                                                "        model: Oak100\n        trel: TREL\n        timeout: 3000\n"),
+                                 {"--check"}, "NET,127.0.0.1:1");
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    const QJsonArray alive = run.task["live"]["ansible_facts"].toObject()["trel_printers"].toArray();
+    const QJsonArray dead = run.task["other"]["ansible_facts"].toObject()["trel_printers"].toArray();
+    ASSERT_EQ(alive.size(), 1) << run.output.toStdString();
+    ASSERT_EQ(dead.size(), 1) << run.output.toStdString();
+    EXPECT_EQ(alive[0]["reachable"], true);
+    EXPECT_EQ(alive[0]["firmware"], live->value("version"));
+    EXPECT_EQ(dead[0]["reachable"], false);
+    EXPECT_EQ(dead[0]["error"]["code"], 2);
+    EXPECT_FALSE(run.task["other"]["failed"].toBool());
+    EXPECT_EQ(run.task["other"]["not_answering"], 1);
+    for (const char *host : {"live", "other"})
+        EXPECT_FALSE(run.task[host]["changed"].toBool()) << host;
+}
+
 // The modules' documentation is what ansible-doc shows, and the collection builds.
 TEST_F(AnsibleCollection, DocumentsAndBuilds)
 {
@@ -162,7 +186,7 @@ TEST_F(AnsibleCollection, DocumentsAndBuilds)
     env.insert("ANSIBLE_COLLECTIONS_PATH", TrelSourceDir() + "/packaging/ansible");
     env.insert("ANSIBLE_HOME", dir.filePath("home"));
     doc.setProcessEnvironment(env);
-    doc.start("ansible-doc", {"trel.printers.params", "trel.printers.firmware"});
+    doc.start("ansible-doc", {"trel.printers.params", "trel.printers.firmware", "trel.printers.inventory_facts"});
     ASSERT_TRUE(doc.waitForFinished(60000));
     const QString text = QString::fromUtf8(doc.readAllStandardOutput());
     EXPECT_EQ(doc.exitCode(), 0) << QString::fromUtf8(doc.readAllStandardError()).toStdString();
