@@ -179,7 +179,7 @@ int RunBatch(CliContext &ctx, const BatchArgs &args, const QByteArray &package,
     const quint16 port = quint16(args.printerPort);
     BatchUpdate batch(printers, package, args.parallel > 0 ? args.parallel : BatchParallelSetting(), port);
     BatchReport report(ctx, batch, port);
-    std::atomic<bool> interrupted{false};
+    CancelFlag interrupted;
     CancelOnInterrupt interrupt(interrupted);
     batch.start();
     while (!batch.finished()) {
