@@ -4,10 +4,13 @@
 //    most 5 %). The printers run in a trel-sim process of their own, so only our waiting is
 //    charged; each printer gets a package of one small part, so the sending is a sliver of
 //    the run.
-//  - PacketRouteFloor: the packet route of a 1 MB image in packets of 4096 to a printer that
-//    answers each after 1 ms and takes bytes at 10 MB/s, in adaptive timing, against the
-//    protocol's floor (packets x reply latency + the bytes at the link's speed) (goal: at most
-//    1.3 x the floor).
+//  - PacketRouteFloor/RATE: the packet route of a 1 MB image in packets of 4096 to a printer
+//    that answers each after 1 ms and takes bytes at RATE bytes/s (0: as fast as loopback
+//    carries them, counted as no time), in adaptive timing, against the protocol's floor
+//    (packets x reply latency + the bytes at the link's speed) (goal: at most 1.3 x the floor).
+//    trel-sim sleeps in whole milliseconds, for its latency and for each chunk it takes at a
+//    rate, so its own share is above the floor too: raw_exchange_ms is the same packets sent
+//    over a plain blocking socket, each followed by a blocking read of its reply.
 #include "core/Pause.h"
 #include "lib/SimPrinter.h"
 #include "transfer/FirmwarePacket.h"
@@ -16,8 +19,12 @@
 #include <QProcess>
 #include <QtEndian>
 #include <benchmark/benchmark.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -28,7 +35,6 @@ constexpr quint16 kPort = 9312;
 constexpr int kImageSize = 1024 * 1024;
 constexpr int kFirmwarePacketSize = 4096;
 constexpr int kReplyLatencyMs = 1;
-constexpr int kLinkBytesPerSecond = 10 * 1000 * 1000;
 
 QByteArray Pattern(int size)
 {
@@ -116,11 +122,36 @@ void FinalStatusWait(benchmark::State &benchState)
 }
 BENCHMARK(FinalStatusWait)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same packets over a plain blocking socket, each followed by a blocking read of its reply:
+// what the virtual printer and the machine allow, without our library (ms; -1 on a failure).
+double RawExchangeMs(quint16 port, const QByteArray &image, qint64 packets)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const int on = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    bool ok = ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    const long long start = NowMs();
+    for (qint64 index = 0; ok && index < packets; ++index) {
+        const QByteArray packet = BuildFirmwarePacket(image, index * kFirmwarePacketSize, kFirmwarePacketSize);
+        ok = ::send(fd, packet.constData(), size_t(packet.size()), MSG_NOSIGNAL) == packet.size();
+        char reply[kFirmwareReplySize];
+        ok = ok && ::recv(fd, reply, sizeof reply, MSG_WAITALL) == kFirmwareReplySize;
+    }
+    const long long elapsed = NowMs() - start;
+    ::close(fd);
+    return ok ? double(elapsed) : -1.0;
+}
+
 void PacketRouteFloor(benchmark::State &benchState)
 {
     sim::SimPrinter printer(sim::Profile::defaultFor(QStringLiteral("Hazel")));
     printer.setLatencyMs(kReplyLatencyMs);
-    printer.setReceiveBytesPerSecond(kLinkBytesPerSecond);
+    const int linkBytesPerSecond = int(benchState.range(0));
+    printer.setReceiveBytesPerSecond(linkBytesPerSecond);
     printer.setFirmwarePacketSize(kFirmwarePacketSize);
     if (!printer.listenTcp(QStringLiteral("127.0.0.1"), 0)) {
         benchState.SkipWithError("no listener");
@@ -132,25 +163,37 @@ void PacketRouteFloor(benchmark::State &benchState)
     qint64 wireBytes = 0;
     for (qint64 index = 0; index < packets; ++index)
         wireBytes += BuildFirmwarePacket(image, index * kFirmwarePacketSize, kFirmwarePacketSize).size();
-    const double floorMs = double(packets * kReplyLatencyMs) + 1000.0 * double(wireBytes) / kLinkBytesPerSecond;
+    const double floorMs = double(packets * kReplyLatencyMs) +
+                           (linkBytesPerSecond > 0 ? 1000.0 * double(wireBytes) / linkBytesPerSecond : 0.0);
     double adaptiveMs = 0;
+    long long blocks = 0;
     int runs = 0;
     for (auto _ : benchState) {
-        FirmwarePort port(descriptor, false);
-        TransferState state;
+        // On a worker thread, as the firmware window and trel run it.
+        bool succeeded = false;
+        const long long blocksBefore = WaitBlockCount();
         const long long start = NowMs();
-        if (!RunPacketUpdate(port, {}, image, state).succeeded()) {
+        std::thread([&] {
+            FirmwarePort port(descriptor, false);
+            TransferState state;
+            succeeded = RunPacketUpdate(port, {}, image, state).succeeded();
+        }).join();
+        if (!succeeded) {
             benchState.SkipWithError("update failed");
             return;
         }
         adaptiveMs += double(NowMs() - start);
+        blocks += WaitBlockCount() - blocksBefore;
         ++runs;
     }
     benchState.counters["adaptive_ms"] = adaptiveMs / runs;
+    benchState.counters["raw_exchange_ms"] = RawExchangeMs(printer.port(), image, packets);
     benchState.counters["floor_ms"] = floorMs;
     benchState.counters["ratio"] = adaptiveMs / runs / floorMs;
+    // How often the route blocked per packet: once for its reply, or more when it looked again.
+    benchState.counters["blocks_per_packet"] = double(blocks) / runs / double(packets);
 }
-BENCHMARK(PacketRouteFloor)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(PacketRouteFloor)->Arg(0)->Arg(10 * 1000 * 1000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
