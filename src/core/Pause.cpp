@@ -5,7 +5,6 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cmath>
 #include <memory>
@@ -66,6 +65,15 @@ void BlockInEventLoop(const std::vector<pollfd> &entries, long long deadlineMs)
     loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
+// When a pause of ms ends: NowMs counts whole milliseconds and the current one may be nearly
+// over, so the deadline is one further and the pause never ends early (a printer's fixed
+// pause is a floor).
+long long PauseDeadline(int ms)
+{
+    const int scaled = ScaledMs(ms);
+    return NowMs() + (scaled > 0 ? scaled + 1 : 0);
+}
+
 } // namespace
 
 TimingMode CurrentTimingMode()
@@ -85,11 +93,10 @@ int ScaledMs(int ms)
 
 void Pause(int ms)
 {
-    const int scaled = ScaledMs(ms);
-    if (scaled <= 0 && onGuiThread())
+    if (ScaledMs(ms) <= 0 && onGuiThread())
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     else
-        WaitForDescriptor(-1, 0, NowMs() + scaled, {});
+        WaitForDescriptor(-1, 0, PauseDeadline(ms), {});
 }
 
 bool WaitFor(const std::function<bool()> &done, int ms, int stepMs)
@@ -175,7 +182,7 @@ WaitEnd WaitForDescriptor(int fd, short events, long long deadlineMs, std::initi
 
 bool PauseUnlessCancelled(int ms, const CancelFlag &cancel)
 {
-    return WaitForDescriptor(-1, 0, NowMs() + ScaledMs(ms), {&cancel}) != WaitEnd::Cancelled;
+    return WaitForDescriptor(-1, 0, PauseDeadline(ms), {&cancel}) != WaitEnd::Cancelled;
 }
 
 long long WaitBlockCount()
