@@ -292,7 +292,7 @@ int RunBatch(CliContext &ctx, const BatchArgs &args, const QByteArray &package,
     VersionGate gate(ctx, ArgText(args.minVersion), port);
     BatchUpdate batch(gate.sortOut(printers), package, args.parallel > 0 ? args.parallel : BatchParallelSetting(), port);
     BatchReport report(ctx, batch, port);
-    std::atomic<bool> interrupted{false};
+    CancelFlag interrupted;
     CancelOnInterrupt interrupt(interrupted);
     batch.start();
     while (!batch.finished()) {

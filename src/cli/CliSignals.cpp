@@ -3,24 +3,25 @@
 
 namespace {
 
-std::atomic<bool> *CancelFlag = nullptr;
+CancelFlag *InterruptedFlag = nullptr;
 
+// Raising a flag is safe in a signal handler, and it wakes the transfer's waits at once.
 void CancelOnSignal(int)
 {
-    if (CancelFlag)
-        *CancelFlag = true;
+    if (InterruptedFlag)
+        InterruptedFlag->raise();
 }
 
 } // namespace
 
-CancelOnInterrupt::CancelOnInterrupt(std::atomic<bool> &flag)
+CancelOnInterrupt::CancelOnInterrupt(CancelFlag &flag)
 {
-    CancelFlag = &flag;
+    InterruptedFlag = &flag;
     previous_ = std::signal(SIGINT, CancelOnSignal);
 }
 
 CancelOnInterrupt::~CancelOnInterrupt()
 {
     std::signal(SIGINT, previous_);
-    CancelFlag = nullptr;
+    InterruptedFlag = nullptr;
 }

@@ -22,7 +22,6 @@ namespace BroadcastDiscovery {
 namespace {
 
 constexpr int LargestDatagram = 65535;
-constexpr int PollStepMs = 5;
 
 QString systemError(const char *step)
 {
@@ -160,12 +159,6 @@ Received receiveOne(int fd, Reply &reply, QString &error)
     return Received::Datagram;
 }
 
-bool readable(int fd)
-{
-    pollfd entry{fd, POLLIN, 0};
-    return ::poll(&entry, 1, 0) > 0;
-}
-
 std::mutex settingsMutex;
 Settings settings;
 
@@ -224,7 +217,7 @@ public:
     {
     }
 
-    bool cancelled() const { return options_.cancelled && options_.cancelled(); }
+    bool cancelled() const { return options_.cancel && options_.cancel->raised(); }
     bool overdue() const { return NowMs() >= endMs_; }
 
     bool receive(QString &error)
@@ -232,12 +225,11 @@ public:
         const long long receiveEndMs = std::min(NowMs() + options_.receiveTimeoutMs, endMs_);
         while (error.isEmpty() && !cancelled()) {
             const long long leftMs = receiveEndMs - NowMs();
-            const int fd = fd_;
-            if (leftMs <= 0 ||
-                !WaitFor([this, fd] { return readable(fd) || cancelled(); }, static_cast<int>(leftMs), PollStepMs))
+            if (leftMs <= 0 || WaitForDescriptor(fd_, POLLIN, NowMs() + ScaledMs(static_cast<int>(leftMs)),
+                                                 {options_.cancel}) != WaitEnd::Ready)
                 return false;
             Reply reply;
-            if (receiveOne(fd, reply, error) != Received::Datagram)
+            if (receiveOne(fd_, reply, error) != Received::Datagram)
                 continue;
             const bool fresh = seen_.insert({reply.sender, reply.datagram}).second;
             Pause(options_.pauseAfterReplyMs);

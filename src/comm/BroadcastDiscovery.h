@@ -10,6 +10,7 @@
 //       if (const auto printer = BroadcastDiscovery::ParsePrinterDiscoveryReply(reply.datagram))
 //           ...; // printer->address, printer->name
 //   });
+#include "core/Pause.h"
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -60,7 +61,7 @@ struct Options {
     // however the network answers (10 s with the default time-out).
     int limitReceives = 10;
     int pauseAfterReplyMs = 10;
-    std::function<bool()> cancelled; // checked between waits; true ends the collection
+    const CancelFlag *cancel = nullptr; // raising it ends the collection at once
 };
 
 // Sends the request and calls onReply for each datagram in arrival order (duplicates kept: a

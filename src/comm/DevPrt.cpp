@@ -51,6 +51,11 @@ DrainResult TDevBasePrt::DrainWaiting()
     return port_.drainWaiting();
 }
 
+int32_t TDevBasePrt::AwaitQuietReply(int firstByteMs, int quietMs)
+{
+    return port_.awaitQuietReply(firstByteMs, quietMs);
+}
+
 TDevBaseEscPrt::TDevBaseEscPrt() : TDevBasePrt(0, EscLibrary) {}
 
 TDevBaseTsplTscPrt::TDevBaseTsplTscPrt() : TDevBasePrt(1, TsplLibrary) {}

@@ -38,6 +38,8 @@ public:
                                 int32_t *count);
     // Drops what is waiting, within the port layer's drain budget.
     DrainResult DrainWaiting();
+    // PrinterLibWrapper::awaitQuietReply on the object's handle.
+    int32_t AwaitQuietReply(int firstByteMs, int quietMs);
 
 protected:
     TDevBasePrt(int32_t protocolCode, PrinterLibrary &(*library)()) : port_(library), protocolCode_(protocolCode) {}

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
-#include <chrono>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -13,12 +12,9 @@
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <termios.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // A peer that floods us is not read beyond this until the library's reads take bytes.
 constexpr qsizetype MaxKeptBytes = 1 << 20;
@@ -34,34 +30,9 @@ int ReplyQuietGapFor(const PortTarget &target)
     return std::max<int>(PrinterLibrary::kPacketReplyQuietGapMs, serialGap);
 }
 
-int MsUntil(Clock::time_point deadline)
-{
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    return left > 0 ? static_cast<int>(left) : 0;
-}
-
-Clock::time_point DeadlineIn(int ms)
-{
-    return Clock::now() + std::chrono::milliseconds(ms);
-}
-
-// poll(2) on one descriptor, resumed after signals; > 0 ready, 0 timed out, < 0 failed.
-int PollOne(pollfd *entry, int timeoutMs)
-{
-    const Clock::time_point deadline = DeadlineIn(timeoutMs);
-    for (;;) {
-        const int ready = ::poll(entry, 1, MsUntil(deadline));
-        if (ready >= 0 || errno != EINTR)
-            return ready;
-    }
-}
-
-// A device whose driver has no poll support is always "ready"; resting keeps a wait on it
-// from spinning.
-void RestBriefly()
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-}
+// A device whose driver has no poll support is always "ready" and reads or takes nothing;
+// resting this long between tries keeps a wait on it from spinning.
+constexpr int UnpollableRestMs = 5;
 
 int32_t ConnectFailure(int error)
 {
@@ -127,12 +98,61 @@ FdPort::~FdPort()
 
 int32_t FdPort::open(const PortTarget &target)
 {
-    close();
+    const std::lock_guard lock(mutex_);
+    closeLocked();
     replyQuietGapMs_ = ReplyQuietGapFor(target);
     return target.kind == PortKind::Network ? openNetwork(target) : openDevice(target);
 }
 
+bool FdPort::isOpen() const
+{
+    const std::lock_guard lock(mutex_);
+    return fd_ >= 0;
+}
+
+int32_t FdPort::kept() const
+{
+    const std::lock_guard lock(mutex_);
+    return static_cast<int32_t>(pending_.size());
+}
+
+bool FdPort::peerClosed() const
+{
+    const std::lock_guard lock(mutex_);
+    return peerClosed_;
+}
+
+int FdPort::replyQuietGapMs() const
+{
+    const std::lock_guard lock(mutex_);
+    return replyQuietGapMs_;
+}
+
 void FdPort::close()
+{
+    // A wait of another thread ends first, so the descriptor is not closed under its poll.
+    {
+        const std::lock_guard wakeLock(closingMutex_);
+        if (closing_)
+            closing_->raise();
+    }
+    const std::lock_guard lock(mutex_);
+    closeLocked();
+}
+
+bool FdPort::closing() const
+{
+    return closing_ && closing_->raised();
+}
+
+void FdPort::adopt(int fd)
+{
+    fd_ = fd;
+    const std::lock_guard wakeLock(closingMutex_);
+    closing_ = std::make_unique<CancelFlag>();
+}
+
+void FdPort::closeLocked()
 {
     if (restoreTerminal_)
         ::tcsetattr(fd_, TCSANOW, &terminalSettings_);
@@ -144,6 +164,8 @@ void FdPort::close()
     zeroReadIsClose_ = false;
     peerClosed_ = false;
     pending_.clear();
+    const std::lock_guard wakeLock(closingMutex_);
+    closing_.reset();
 }
 
 int32_t FdPort::openNetwork(const PortTarget &target)
@@ -160,11 +182,10 @@ int32_t FdPort::openNetwork(const PortTarget &target)
     if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
         int error = errno;
         if (error == EINPROGRESS) {
-            pollfd entry{fd, POLLOUT, 0};
-            const int ready = PollOne(&entry, connectTimeoutMs);
+            const WaitEnd end = WaitForDescriptor(fd, POLLOUT, NowMs() + connectTimeoutMs, {});
             socklen_t length = sizeof error;
-            error = ready == 0 ? ETIMEDOUT : errno;
-            if (ready > 0)
+            error = end == WaitEnd::Deadline ? ETIMEDOUT : errno;
+            if (end == WaitEnd::Ready)
                 ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length);
         }
         status = error == 0 ? LibOk : ConnectFailure(error);
@@ -176,7 +197,7 @@ int32_t FdPort::openNetwork(const PortTarget &target)
     // Lines are short and a reply is awaited after each: send them at once.
     const int on = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    fd_ = fd;
+    adopt(fd);
     socket_ = true;
     zeroReadIsClose_ = true;
     return LibOk;
@@ -205,42 +226,45 @@ int32_t FdPort::openDevice(const PortTarget &target)
         return LibConnectionRefused;
     }
     restoreTerminal_ = terminal;
-    fd_ = fd;
+    adopt(fd);
     zeroReadIsClose_ = terminal;
     return LibOk;
 }
 
 int32_t FdPort::write(const uint8_t *data, int32_t count)
 {
-    if (fd_ < 0)
+    const std::lock_guard lock(mutex_);
+    if (fd_ < 0 || closing())
         return LibNotOpen;
     int32_t sent = 0;
-    Clock::time_point stallDeadline = DeadlineIn(writeStallMs);
+    long long stallDeadline = NowMs() + writeStallMs;
     while (sent < count) {
-        const int left = MsUntil(stallDeadline);
         // A socket whose printer has closed the connection still takes the bytes into its
         // buffer; the printer never sees them, so the write fails instead of passing for sent.
-        pollfd entry{fd_, static_cast<short>(socket_ ? POLLOUT | POLLRDHUP : POLLOUT), 0};
-        const int ready = left > 0 ? PollOne(&entry, left) : 0;
-        if (ready == 0)
+        short revents = 0;
+        const WaitEnd end = WaitForDescriptor(fd_, static_cast<short>(socket_ ? POLLOUT | POLLRDHUP : POLLOUT),
+                                              stallDeadline, {closing_.get()}, &revents);
+        if (end == WaitEnd::Deadline)
             return LibTimeout;
-        if (ready < 0)
+        if (end == WaitEnd::Cancelled)
+            return LibNotOpen;
+        if (end == WaitEnd::Failed)
             return LibWriteFailed;
-        if (entry.revents & POLLRDHUP)
+        if (revents & POLLRDHUP)
             return LibPeerClosed;
-        if (!(entry.revents & POLLOUT))
-            return (entry.revents & POLLHUP) ? LibPeerClosed : LibWriteFailed;
+        if (!(revents & POLLOUT))
+            return (revents & POLLHUP) ? LibPeerClosed : LibWriteFailed;
         const ssize_t n =
             socket_ ? ::send(fd_, data + sent, count - sent, MSG_NOSIGNAL) : ::write(fd_, data + sent, count - sent);
         if (n > 0) {
             sent += static_cast<int32_t>(n);
-            stallDeadline = DeadlineIn(writeStallMs);
+            stallDeadline = NowMs() + writeStallMs;
         } else if (n < 0 && (errno == EPIPE || errno == ECONNRESET)) {
             return LibPeerClosed;
         } else if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
             return LibWriteFailed;
         } else {
-            RestBriefly();
+            restUntil(stallDeadline, nullptr);
         }
     }
     return LibOk;
@@ -267,25 +291,27 @@ void SetUnsentLowMark(int fd, int bytes)
 
 int32_t FdPort::waitSent()
 {
-    if (fd_ < 0)
+    const std::lock_guard lock(mutex_);
+    if (fd_ < 0 || closing())
         return LibNotOpen;
     if (!socket_)
         return LibOk;
     SetUnsentLowMark(fd_, 1);
     int32_t status = LibOk;
-    Clock::time_point stallDeadline = DeadlineIn(writeStallMs);
+    long long stallDeadline = NowMs() + writeStallMs;
     for (int unsent = UnsentBytes(fd_); unsent > 0 && status == LibOk;) {
-        pollfd entry{fd_, POLLOUT | POLLRDHUP, 0};
-        const int left = MsUntil(stallDeadline);
-        const int ready = left > 0 ? PollOne(&entry, left) : 0;
+        short revents = 0;
+        const WaitEnd end = WaitForDescriptor(fd_, POLLOUT | POLLRDHUP, stallDeadline, {closing_.get()}, &revents);
         const int stillUnsent = UnsentBytes(fd_);
-        if (ready < 0)
+        if (end == WaitEnd::Failed)
             status = LibWriteFailed;
-        else if (entry.revents & (POLLRDHUP | POLLHUP | POLLERR))
+        else if (end == WaitEnd::Cancelled)
+            status = LibNotOpen;
+        else if (revents & (POLLRDHUP | POLLHUP | POLLERR))
             status = LibPeerClosed;
         else if (stillUnsent < unsent)
-            stallDeadline = DeadlineIn(writeStallMs);
-        else if (ready == 0)
+            stallDeadline = NowMs() + writeStallMs;
+        else if (end == WaitEnd::Deadline)
             status = LibTimeout;
         unsent = stillUnsent;
     }
@@ -317,46 +343,72 @@ int32_t FdPort::readAvailable()
     return LibOk;
 }
 
-int32_t FdPort::fetch(int timeoutMs)
+int32_t FdPort::wokenStatus() const
+{
+    return closing() ? LibNotOpen : LibCancelled;
+}
+
+void FdPort::restUntil(long long deadlineMs, const CancelFlag *cancel)
+{
+    WaitForDescriptor(-1, 0, std::min(deadlineMs, NowMs() + UnpollableRestMs), {closing_.get(), cancel});
+}
+
+// Blocks until there is something to read (or the deadline, a cancel, the close) and keeps it.
+int32_t FdPort::fetchUntil(long long deadlineMs, const CancelFlag *cancel)
 {
     if (peerClosed_)
         return LibPeerClosed;
-    pollfd entry{fd_, POLLIN, 0};
-    const int ready = PollOne(&entry, timeoutMs);
-    if (ready < 0)
+    switch (WaitForDescriptor(fd_, POLLIN, deadlineMs, {closing_.get(), cancel})) {
+    case WaitEnd::Ready:
+        break;
+    case WaitEnd::Cancelled:
+        return wokenStatus();
+    case WaitEnd::Failed:
         return LibReadFailed;
-    return ready == 0 ? LibOk : readAvailable();
-}
-
-int32_t FdPort::waitFor(int32_t minBytes, int timeoutMs)
-{
-    if (fd_ < 0)
-        return LibNotOpen;
-    const Clock::time_point deadline = DeadlineIn(timeoutMs);
-    int32_t status = fetch(0);
-    while (status == LibOk && kept() < minBytes && MsUntil(deadline) > 0) {
-        const int32_t before = kept();
-        status = fetch(MsUntil(deadline));
-        if (kept() == before && MsUntil(deadline) > 0)
-            RestBriefly();
+    case WaitEnd::Deadline:
+        return LibOk;
     }
+    const qsizetype before = pending_.size();
+    const int32_t status = readAvailable();
+    if (status == LibOk && pending_.size() == before)
+        restUntil(deadlineMs, cancel);
     return status;
 }
 
-int32_t FdPort::waitForQuietReply(int firstByteMs, int quietMs)
+int32_t FdPort::waitFor(int32_t minBytes, int timeoutMs, const CancelFlag *cancel)
 {
-    const Clock::time_point deadline = DeadlineIn(firstByteMs + quietMs);
-    int32_t status = waitFor(1, firstByteMs);
-    int32_t seen = 0;
-    while (status == LibOk && kept() > seen && MsUntil(deadline) > 0) {
-        seen = kept();
-        status = waitFor(seen + 1, std::min(quietMs, MsUntil(deadline)));
+    const std::lock_guard lock(mutex_);
+    return waitForLocked(minBytes, timeoutMs, cancel);
+}
+
+int32_t FdPort::waitForLocked(int32_t minBytes, int timeoutMs, const CancelFlag *cancel)
+{
+    if (fd_ < 0 || closing())
+        return LibNotOpen;
+    const long long deadline = NowMs() + std::max(timeoutMs, 0);
+    int32_t status = fetchUntil(NowMs(), cancel);
+    while (status == LibOk && pending_.size() < minBytes && NowMs() < deadline)
+        status = fetchUntil(deadline, cancel);
+    return status;
+}
+
+int32_t FdPort::waitForQuietReply(int firstByteMs, int quietMs, const CancelFlag *cancel)
+{
+    const std::lock_guard lock(mutex_);
+    const long long deadline = NowMs() + firstByteMs + quietMs;
+    int32_t status = waitForLocked(1, firstByteMs, cancel);
+    qsizetype seen = 0;
+    while (status == LibOk && pending_.size() > seen && NowMs() < deadline) {
+        seen = pending_.size();
+        status = waitForLocked(static_cast<int32_t>(seen + 1),
+                               static_cast<int>(std::min<long long>(quietMs, deadline - NowMs())), cancel);
     }
     return status;
 }
 
 QByteArray FdPort::take(int32_t capacity, int stopAfter)
 {
+    const std::lock_guard lock(mutex_);
     qsizetype n = std::min<qsizetype>(capacity, pending_.size());
     if (stopAfter >= 0) {
         const qsizetype at = pending_.indexOf(static_cast<char>(stopAfter));

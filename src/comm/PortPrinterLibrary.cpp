@@ -193,7 +193,23 @@ int32_t PortPrinterLibrary::ReadDataEOF(PrinterHandle handle, uint8_t *buffer, i
     return readInto(handle, buffer + offset, capacity, byteB == 0 ? -1 : byteB, count);
 }
 
-int32_t PortPrinterLibrary::WaitReadable(PrinterHandle handle, int32_t minBytes, int32_t timeoutMs, int32_t *available)
+int32_t PortPrinterLibrary::WaitReadable(PrinterHandle handle, int32_t minBytes, int32_t timeoutMs, int32_t *available,
+                                         const CancelFlag *cancel)
+{
+    return waitOn(handle, available,
+                  [&](FdPort &port) { return port.waitFor(minBytes, std::max(timeoutMs, 0), cancel); });
+}
+
+int32_t PortPrinterLibrary::WaitQuietReply(PrinterHandle handle, int32_t firstByteMs, int32_t quietMs,
+                                           int32_t *available)
+{
+    return waitOn(handle, available, [&](FdPort &port) {
+        return port.waitForQuietReply(std::max(firstByteMs, 0), std::max(quietMs, 0));
+    });
+}
+
+int32_t PortPrinterLibrary::waitOn(PrinterHandle handle, int32_t *available,
+                                   const std::function<int32_t(FdPort &)> &wait)
 {
     PrinterObject *object = find(handle);
     if (!object)
@@ -203,7 +219,7 @@ int32_t PortPrinterLibrary::WaitReadable(PrinterHandle handle, int32_t minBytes,
     *available = 0;
     if (!object->port.isOpen())
         return LibNotOpen;
-    const int32_t status = object->port.waitFor(minBytes, std::max(timeoutMs, 0));
+    const int32_t status = wait(object->port);
     *available = object->port.kept();
     return status;
 }
@@ -234,9 +250,9 @@ int32_t PortPrinterLibrary::TSPL_GetSN(PrinterHandle handle, uint8_t *buffer32)
     int32_t status = WriteData(handle, reinterpret_cast<const uint8_t *>(request.constData()), request.size());
     if (status != LibOk)
         return status;
-    FdPort &port = find(handle)->port;
-    status = port.waitForQuietReply(SerialNumberReplyMs, port.replyQuietGapMs());
-    const QByteArray reply = port.take(INT_MAX);
+    int32_t available = 0;
+    status = WaitQuietReply(handle, SerialNumberReplyMs, ReplyQuietGapMs(handle), &available);
+    const QByteArray reply = find(handle)->port.take(INT_MAX);
     StoreZeroTerminated(buffer32, 32, reply);
     if (buffer32[0] != 0)
         return LibOk;

@@ -4,6 +4,7 @@
 #include "comm/FdPort.h"
 #include "comm/PrinterLibrary.h"
 #include <QString>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -33,7 +34,9 @@ public:
                         uint8_t byteB, int32_t *count) override;
     int32_t TSPL_GetSN(PrinterHandle handle, uint8_t *buffer32) override;
     int32_t GetVidPid(uint8_t *buffer64) override;
-    int32_t WaitReadable(PrinterHandle handle, int32_t minBytes, int32_t timeoutMs, int32_t *available) override;
+    int32_t WaitReadable(PrinterHandle handle, int32_t minBytes, int32_t timeoutMs, int32_t *available,
+                         const CancelFlag *cancel = nullptr) override;
+    int32_t WaitQuietReply(PrinterHandle handle, int32_t firstByteMs, int32_t quietMs, int32_t *available) override;
     int32_t ReplyQuietGapMs(PrinterHandle handle) override;
     int32_t WaitSent(PrinterHandle handle) override;
 
@@ -48,6 +51,8 @@ private:
     // pointer stays valid without the lock.
     PrinterObject *find(PrinterHandle handle);
     int32_t readInto(PrinterHandle handle, uint8_t *buffer, int32_t capacity, int stopAfter, int32_t *count);
+    // Runs a wait on the object's open port and gives how many bytes it then holds.
+    int32_t waitOn(PrinterHandle handle, int32_t *available, const std::function<int32_t(FdPort &)> &wait);
     void logFailure(const PrinterObject &object, const QString &call, int32_t status) const;
 
     QString name_;

@@ -75,6 +75,20 @@ void PrinterLibWrapper::awaitReply(int pauseMs, int32_t expectedBytes)
     AfterReplyWait(*this, pauseMs, endedEarly);
 }
 
+bool PrinterLibWrapper::bytesArriveWithin(int ms)
+{
+    int32_t waiting = 0;
+    library().WaitReadable(handle_, 1, ScaledMs(ms), &waiting);
+    return waiting > 0;
+}
+
+int32_t PrinterLibWrapper::awaitQuietReply(int firstByteMs, int quietMs)
+{
+    int32_t ready = 0;
+    library().WaitQuietReply(handle_, ScaledMs(firstByteMs), quietMs, &ready);
+    return ready;
+}
+
 int32_t PrinterLibWrapper::waitingBytes()
 {
     int32_t waiting = 0;
@@ -121,41 +135,20 @@ bool AwaitReplyOn(PrinterLibrary &library, PrinterHandle handle, int pauseMs, in
     return AwaitReplyTimed(StrictTimingForPrinter(), library, handle, pauseMs, expectedBytes);
 }
 
-namespace {
-// How often a reply wait looks at the line. Every read of a window's sequence waits for its
-// reply's first byte and then for the quiet gap after its last, so each step of lateness is
-// paid twice per read.
-constexpr int kReplyPollMs = 1;
-} // namespace
-
 bool AwaitReplyTimed(bool strict, PrinterLibrary &library, PrinterHandle handle, int pauseMs, int32_t expectedBytes)
 {
     if (strict) {
         Pause(pauseMs);
         return false;
     }
-    // Any status but LibOk (closed peer, closed port, no object) means nothing more will come.
+    // Both waits block on the port and end as the reply is complete, or when the peer closes
+    // or the port is closed (nothing more will come then).
     int32_t ready = 0;
-    const auto stillListening = [&] { return library.WaitReadable(handle, 1, 0, &ready) == LibOk; };
     if (expectedBytes > 0) {
-        WaitFor([&] { return !stillListening() || ready >= expectedBytes; }, pauseMs, kReplyPollMs);
+        library.WaitReadable(handle, expectedBytes, ScaledMs(pauseMs), &ready);
         return false;
     }
-    const int quietGapMs = library.ReplyQuietGapMs(handle);
     const long long start = NowMs();
-    long long lastArrival = start;
-    int32_t seen = 0;
-    WaitFor(
-        [&] {
-            if (!stillListening())
-                return true;
-            const long long now = NowMs();
-            if (ready != seen) {
-                seen = ready;
-                lastArrival = now;
-            }
-            return seen > 0 ? now - lastArrival >= quietGapMs : now - start >= pauseMs;
-        },
-        pauseMs + quietGapMs, kReplyPollMs);
-    return NowMs() - start < pauseMs;
+    library.WaitQuietReply(handle, ScaledMs(pauseMs), library.ReplyQuietGapMs(handle), &ready);
+    return NowMs() - start < ScaledMs(pauseMs);
 }

@@ -34,6 +34,11 @@ public:
     void awaitReply(int pauseMs, int32_t expectedBytes);
     // Bytes ready to read now (0 when none or the port is not open).
     int32_t waitingBytes();
+    // Whether a byte is waiting or comes within ms (scaled by the installed clock).
+    bool bytesArriveWithin(int ms);
+    // Waits for a reply that begins within firstByteMs (scaled) and ends after quietMs without
+    // a byte, in either timing; gives the bytes ready to read.
+    int32_t awaitQuietReply(int firstByteMs, int quietMs);
     // DrainWaiting on this wrapper's printer object.
     DrainResult drainWaiting();
     void forgetHandle() { handle_ = nullptr; }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 
+class CancelFlag;
+
 using PrinterHandle = void *;
 
 // Statuses. 0, 5 and -6 are the maker's; every other failure is ours, negative and
@@ -25,6 +27,7 @@ enum LibStatus : int32_t {
     LibBadArgument = -109,       // null buffer, negative count and the like
     LibNoDevice = -110,          // no such device: no USB printer, missing device node or USB identity
     LibDeviceBusy = -111,        // another open holds the serial, parallel or USB device
+    LibCancelled = -112,         // a wait ended by its cancel flag
 };
 
 // Contract of our implementation (PortPrinterLibrary), which serves all three instances:
@@ -61,7 +64,7 @@ enum LibStatus : int32_t {
 // terminator, so a text padded with zero bytes is read whole.
 //
 // TSPL_GetSN sends the key-value getval of "serial_no" on the object's open port, waits up to
-// 1 s for a reply and the port's reply gap of quiet after it, and stores the reply's non-zero bytes
+// 1 s for a reply and the port's reply gap of quiet after it (as WaitQuietReply), and stores the reply's non-zero bytes
 // (at most 31, then a zero byte) in the 32-byte buffer; no reply gives LibTimeout.
 //
 // GetVidPid writes "VID_vvvv&PID_pppp" (upper-case hex, zero-terminated) for the USB device
@@ -87,8 +90,15 @@ public:
     virtual int32_t GetVidPid(uint8_t *buffer64) = 0;
 
     // Our addition for adaptive timing: waits up to timeoutMs for at least minBytes to be
-    // ready to read (no bytes are consumed) and gives how many are ready now.
-    virtual int32_t WaitReadable(PrinterHandle handle, int32_t minBytes, int32_t timeoutMs, int32_t *available) = 0;
+    // ready to read (no bytes are consumed) and gives how many are ready now. The wait blocks
+    // on the port: it ends as the bytes come, when the peer closes, or with LibCancelled when
+    // cancel is raised.
+    virtual int32_t WaitReadable(PrinterHandle handle, int32_t minBytes, int32_t timeoutMs, int32_t *available,
+                                 const CancelFlag *cancel = nullptr) = 0;
+    // Our addition for adaptive timing: waits up to firstByteMs for a text reply to begin, then
+    // until quietMs pass without a byte (no longer than firstByteMs + quietMs in all); gives
+    // how many bytes are ready. Blocks as WaitReadable.
+    virtual int32_t WaitQuietReply(PrinterHandle handle, int32_t firstByteMs, int32_t quietMs, int32_t *available) = 0;
 
     // Our addition for adaptive timing: how long the line must stay quiet after the last byte
     // of a text reply before the reply counts as complete. Printers answer without framing;

@@ -50,8 +50,7 @@ void SettleNow()
     const OwedSettle owed = *sequence.settle;
     sequence.settle.reset();
     const long long left = owed.readEndedMs + owed.pauseMs - NowMs();
-    const auto lateBytes = [&] { return owed.port->waitingBytes() > 0; };
-    if (WaitFor(lateBytes, static_cast<int>(std::max(0LL, left))))
+    if (owed.port->bytesArriveWithin(static_cast<int>(std::max(0LL, left))))
         NoteCutReply(QStringLiteral("late bytes after the last reply"));
 }
 
@@ -74,8 +73,7 @@ void CatchLateReply(PrinterLibWrapper &port)
     const UnansweredWait owed = *sequence.unanswered;
     sequence.unanswered.reset();
     const long long deadline = owed.endedMs + owed.pauseMs;
-    const auto lateBytes = [&] { return port.waitingBytes() > 0; };
-    if (!WaitFor(lateBytes, static_cast<int>(std::max(0LL, deadline - NowMs()))))
+    if (!port.bytesArriveWithin(static_cast<int>(std::max(0LL, deadline - NowMs()))))
         return;
     // The rest of a late answer comes within the same pause.
     Pause(static_cast<int>(std::max(0LL, deadline - NowMs())));

@@ -12,7 +12,8 @@ namespace {
 // A module needs this long to listen on every channel before it answers.
 constexpr int kScanListenMs = 3000;
 constexpr int kScanReplyWaitMs = 6000;
-constexpr int kScanReplyPollMs = 10;
+// The module sends its list in pieces: it is whole once the line stays quiet this long.
+constexpr int kScanReplyQuietMs = 10;
 constexpr int kShortestScanReply = 6;
 
 const QString SsidMarker = QStringLiteral("[SSID]:");
@@ -69,16 +70,11 @@ WifiScanResult ScanWifiNetworks(TDevNewPrt &connection)
     connection.Drain();
     if (!connection.DoAction(false, QStringLiteral("wifi_scan"))) {
         Pause(kScanListenMs);
+        connection.basePrt()->AwaitQuietReply(kScanReplyWaitMs, kScanReplyQuietMs);
         QByteArray buffer(kWifiScanReplyLimit, '\0');
         int32_t count = 0;
-        const auto read = [&] {
-            count = 0;
-            connection.basePrt()->ReadDataEOF(reinterpret_cast<uint8_t *>(buffer.data()), 0, kWifiScanReplyLimit, 0,
-                                              kWifiScanReplyLimit & 0xFF, &count);
-            return count > 0;
-        };
-        if (!read())
-            WaitFor(read, kScanReplyWaitMs, kScanReplyPollMs);
+        connection.basePrt()->ReadDataEOF(reinterpret_cast<uint8_t *>(buffer.data()), 0, kWifiScanReplyLimit, 0,
+                                          kWifiScanReplyLimit & 0xFF, &count);
         result.reply = buffer.left(std::clamp<int32_t>(count, 0, kWifiScanReplyLimit));
     }
     connection.Close();

@@ -2,6 +2,7 @@
 
 #include "caps/BuiltinModelData.h"
 #include "caps/ModelList.h"
+#include "comm/PrinterLibWrapper.h"
 #include "comm/mdlPrinterLib.h"
 #include "core/Pause.h"
 #include "protocol/KeyValue.h"
@@ -11,7 +12,8 @@
 namespace {
 
 constexpr int PendingCapacity = 512;
-constexpr int PollStepMs = 50;
+// The encoder answers in pieces; bytes that follow each other within this belong to one reply.
+constexpr int ReplyQuietMs = 50;
 constexpr int ReadFirstWaitMs = 1000;
 constexpr int ReadWindowMs = 5000;
 constexpr int WriteWindowMs = 3000;
@@ -57,25 +59,18 @@ QByteArray readUpTo(int capacity)
     return buffer;
 }
 
-// Waits up to firstWaitMs, then polls every 50 ms for up to windowMs until something arrives;
-// what keeps arriving poll after poll belongs to the same reply. In strict timing the first
-// wait is kept in full; otherwise a reply that comes early ends it.
-QByteArray pollReply(int firstWaitMs, int windowMs, int capacity)
+// Waits up to firstWaitMs, then up to windowMs for a reply to begin, and takes it once the line
+// stays quiet for ReplyQuietMs. In strict timing the first wait is kept in full; otherwise a
+// reply that comes early ends it.
+QByteArray awaitReply(int firstWaitMs, int windowMs, int capacity)
 {
     int budget = windowMs;
     if (CurrentTimingMode() == TimingMode::Strict)
         Pause(firstWaitMs);
     else
         budget += firstWaitMs;
-    QByteArray reply;
-    for (int waited = 0; waited <= budget && reply.size() < capacity; waited += PollStepMs) {
-        const QByteArray more = readUpTo(capacity - int(reply.size()));
-        if (more.isEmpty() && !reply.isEmpty())
-            break;
-        reply += more;
-        Pause(PollStepMs);
-    }
-    return reply;
+    PrtLib_Selected().awaitQuietReply(budget, ReplyQuietMs);
+    return readUpTo(capacity);
 }
 
 QString asText(const QByteArray &bytes)
@@ -225,7 +220,7 @@ RfidOutcome RfidReadTag(int length, const RfidGroups &groups)
             return failure(ReadFailed);
         if (!finishTagCommand(groups))
             return failure(WriteFailed);
-        return RfidReadReply(pollReply(ReadFirstWaitMs, ReadWindowMs, PendingCapacity));
+        return RfidReadReply(awaitReply(ReadFirstWaitMs, ReadWindowMs, PendingCapacity));
     });
 }
 
@@ -234,7 +229,7 @@ RfidOutcome RfidWriteTag(const QString &hex, const RfidGroups &groups)
     return onPort([&] {
         if (!prepare(groups) || !tagCommand("w,h,2,1," + hex.toLatin1()) || !finishTagCommand(groups))
             return failure(WriteFailed);
-        return RfidWriteReply(pollReply(0, WriteWindowMs, WriteReplyBytes));
+        return RfidWriteReply(awaitReply(0, WriteWindowMs, WriteReplyBytes));
     });
 }
 
@@ -250,7 +245,7 @@ RfidOutcome RfidWriteAndRead(const QString &hex, int length, const RfidGroups &g
                           finishTagCommand(groups);
         if (!sent)
             return failure(WriteFailed);
-        return RfidWriteAndReadReply(pollReply(WriteAndReadFirstWaitMs, WriteAndReadWindowMs, PendingCapacity), hex,
+        return RfidWriteAndReadReply(awaitReply(WriteAndReadFirstWaitMs, WriteAndReadWindowMs, PendingCapacity), hex,
                                      groups.twoStep);
     });
 }

@@ -75,7 +75,7 @@ void BatchUpdate::cancel()
     }
     transferFreed_.notify_all();
     for (const auto &row : rows_)
-        row->progress.cancel = true;
+        row->progress.cancel.raise();
 }
 
 void BatchUpdate::wait()

@@ -24,7 +24,6 @@ constexpr int kReplyAttempts = 5;
 constexpr int kReplyAttemptGapMs = 150;
 constexpr int kLastReplyGapMs = 500;
 constexpr int kWifiModuleRestartMs = 10000;
-constexpr int kCancelCheckMs = 100;
 const QString DefaultDfuTool = QStringLiteral("FWUpdate/dfu-update-tool");
 
 PrinterHandle NewPrinterObject()
@@ -47,7 +46,7 @@ bool IsOpenStatus(int32_t status)
 // A wait the printer needs to act; a cancel ends it early.
 bool WaitUnlessCancelled(int ms, const TransferState &state)
 {
-    return !WaitFor([&] { return state.cancel.load(); }, ms, kCancelCheckMs);
+    return PauseUnlessCancelled(ms, state.cancel);
 }
 
 bool ReopenOnceListening(FirmwarePort &port, const TransferState &state)

@@ -3,16 +3,12 @@
 #include "core/Pause.h"
 #include "transfer/DownloadPacket.h"
 
-namespace {
-constexpr int kLongWaitStepMs = 10;
-} // namespace
-
 void TransferState::start(int count, int packetSize)
 {
     packetsSent = 0;
     packetCount = count;
     kbPerPacket = packetSize / 1024;
-    cancel = false;
+    cancel.lower();
 }
 
 bool TransferLink::write(QByteArrayView bytes)
@@ -36,14 +32,14 @@ void TransferLink::awaitBytes(int pauseMs, int count)
     AwaitReplyTimed(strict_, library_, handle_, pauseMs, count);
 }
 
-void TransferLink::awaitBytesLong(int pauseMs, int count, const std::atomic<bool> &cancel)
+void TransferLink::awaitBytesLong(int pauseMs, int count, const CancelFlag &cancel)
 {
-    // Any status but LibOk (closed peer, closed port) means nothing more will come.
-    const auto arrived = [&] {
-        int32_t ready = 0;
-        return !strict_ && (library_.WaitReadable(handle_, count, 0, &ready) != LibOk || ready >= count);
-    };
-    WaitFor([&] { return cancel || arrived(); }, pauseMs, kLongWaitStepMs);
+    if (strict_) {
+        PauseUnlessCancelled(pauseMs, cancel);
+        return;
+    }
+    int32_t ready = 0;
+    library_.WaitReadable(handle_, count, ScaledMs(pauseMs), &ready, &cancel);
 }
 
 QByteArray TransferLink::readCollecting(int count, int attempts, int gapMs, bool *readSucceeded)
@@ -95,7 +91,7 @@ TransferOutcome SendPackets(TransferLink &link, QByteArrayView payload, const Ac
         const int pause = index == 0 ? pacing.firstPauseMs : pacing.pauseMs;
         const TransferOutcome outcome = SendOnePacket(link, payload, quint32(index), pause, pacing, fill);
         if (outcome != TransferOutcome::Completed) {
-            state.cancel = true;
+            state.cancel.raise();
             return outcome;
         }
         state.packetsSent = index + 1;
@@ -110,7 +106,7 @@ TransferOutcome SendRawChunks(TransferLink &link, QByteArrayView bytes, int chun
         if (state.cancel)
             return TransferOutcome::Cancelled;
         if (!link.write(bytes.sliced(offset, qMin<qsizetype>(chunkSize, bytes.size() - offset)))) {
-            state.cancel = true;
+            state.cancel.raise();
             return TransferOutcome::WriteFailed;
         }
         state.packetsSent = ++sent;

@@ -4,6 +4,7 @@
 // library through its own handle and reads no process-wide port state, and it shows no
 // message (the outcome says what went wrong; the caller reports it).
 #include "comm/PrinterLibrary.h"
+#include "core/Pause.h"
 #include <QByteArray>
 #include <QByteArrayView>
 #include <atomic>
@@ -13,7 +14,7 @@ struct TransferState {
     std::atomic<int> packetsSent{0};
     std::atomic<int> packetCount{0};
     std::atomic<int> kbPerPacket{1};
-    std::atomic<bool> cancel{false};
+    CancelFlag cancel; // raising it ends the transfer's waits at once
     // A new transfer of count packets of packetSize bytes.
     void start(int count, int packetSize);
 };
@@ -46,10 +47,9 @@ public:
     // True once the bytes written have left this computer (see PrinterLibrary::WaitSent).
     bool awaitSent();
     void awaitBytes(int pauseMs, int count);
-    // A wait of seconds (a printer checking and storing what it got): it looks at the line
-    // every few milliseconds rather than every one, so hundreds of printers can wait at once
-    // without keeping a core busy, and it ends at a cancel.
-    void awaitBytesLong(int pauseMs, int count, const std::atomic<bool> &cancel);
+    // A wait of seconds (a printer checking and storing what it got) that a cancel ends; in
+    // strict timing it lasts its length unless cancelled.
+    void awaitBytesLong(int pauseMs, int count, const CancelFlag &cancel);
     // Up to attempts reads, gapMs apart, collecting until count bytes are there;
     // *readSucceeded is false when the last read reported a failure.
     QByteArray readCollecting(int count, int attempts, int gapMs, bool *readSucceeded);

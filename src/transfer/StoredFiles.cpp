@@ -87,7 +87,7 @@ std::optional<QString> ReadWhole(const std::function<QString()> &read)
     if (LastLibStatus != LibOk)
         return std::nullopt;
     PrinterLibWrapper &port = PrtLib_Selected();
-    if (!WaitFor([&port] { return port.waitingBytes() > 0; }, kWholeAnswerQuietMs))
+    if (!port.bytesArriveWithin(kWholeAnswerQuietMs))
         return answer;
     PrtLib_DrainWaiting();
     return std::nullopt;

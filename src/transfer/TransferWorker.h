@@ -14,7 +14,7 @@ public:
     {
         if (!thread_.joinable())
             return;
-        state_->cancel = true;
+        state_->cancel.raise();
         thread_.join();
     }
     TransferWorker(const TransferWorker &) = delete;

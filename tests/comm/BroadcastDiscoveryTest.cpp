@@ -117,9 +117,13 @@ TEST(BroadcastDiscovery, CancellingEndsTheCollectionAtOnce)
     const Printers printers({QStringLiteral("127.0.0.68")});
     Options options = quickOptions(printers.port, QStringLiteral("127.0.0.68"));
     options.receiveTimeoutMs = 60000;
+    CancelFlag cancel;
+    options.cancel = &cancel;
     int replies = 0;
-    options.cancelled = [&replies] { return replies > 0; };
-    EXPECT_TRUE(BroadcastDiscovery::Run(options, [&](const Reply &) { ++replies; }).isEmpty());
+    EXPECT_TRUE(BroadcastDiscovery::Run(options, [&](const Reply &) {
+                    ++replies;
+                    cancel.raise();
+                }).isEmpty());
     EXPECT_EQ(replies, 1);
 }
 

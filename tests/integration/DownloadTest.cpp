@@ -145,7 +145,7 @@ TEST_F(DownloadTest, CancelStopsBeforeTheNextPacketAndTheReceivedPacketsStay)
     std::thread canceller([&] {
         while (state.packetsSent < 2)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        state.cancel = true;
+        state.cancel.raise();
     });
     EXPECT_EQ(download({DownloadKind::Font, path}, "Oak100", "Label", &state), TransferOutcome::Cancelled);
     canceller.join();

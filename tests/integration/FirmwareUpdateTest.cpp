@@ -203,7 +203,7 @@ TEST_F(FirmwareUpdate, CancelStopsBetweenPackets)
     worker.start(state, [&] { return RunPacketUpdate(port, {}, image, state); });
     while (state.packetsSent < 2 && !worker.finished())
         QThread::msleep(5);
-    state.cancel = true;
+    state.cancel.raise();
     EXPECT_EQ(worker.wait().outcome, FirmwareOutcome::Cancelled);
     EXPECT_LT(printer.firmwareImage().size(), image.size());
     EXPECT_TRUE(printer.firmwareImage().size() >= 2 * 1024);

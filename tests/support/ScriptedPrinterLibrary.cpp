@@ -97,11 +97,17 @@ int32_t ScriptedPrinterLibrary::GetVidPid(uint8_t *buffer64)
     return LibOk;
 }
 
-int32_t ScriptedPrinterLibrary::WaitReadable(PrinterHandle, int32_t, int32_t, int32_t *available)
+// Scripted replies are "already there": the waits end at once, and are not calls worth
+// recording.
+int32_t ScriptedPrinterLibrary::WaitReadable(PrinterHandle, int32_t, int32_t, int32_t *available, const CancelFlag *)
 {
-    // Scripted replies are "already there"; the wait itself is not a call worth recording.
     *available = replies.empty() ? 0 : replies.front().size();
     return LibOk;
+}
+
+int32_t ScriptedPrinterLibrary::WaitQuietReply(PrinterHandle handle, int32_t, int32_t, int32_t *available)
+{
+    return WaitReadable(handle, 1, 0, available);
 }
 
 int ScriptedPrinterLibrary::count(const QString &prefix) const

@@ -36,7 +36,9 @@ public:
                         uint8_t byteB, int32_t *count) override;
     int32_t TSPL_GetSN(PrinterHandle handle, uint8_t *buffer32) override;
     int32_t GetVidPid(uint8_t *buffer64) override;
-    int32_t WaitReadable(PrinterHandle handle, int32_t minBytes, int32_t timeoutMs, int32_t *available) override;
+    int32_t WaitReadable(PrinterHandle handle, int32_t minBytes, int32_t timeoutMs, int32_t *available,
+                         const CancelFlag *cancel = nullptr) override;
+    int32_t WaitQuietReply(PrinterHandle handle, int32_t firstByteMs, int32_t quietMs, int32_t *available) override;
 
     // Counts calls whose text starts with prefix.
     int count(const QString &prefix) const;

@@ -66,7 +66,7 @@ void TForm13::btnFWClick()
     options.port = settings.printerDiscoveryPort;
     options.broadcastAddress = settings.broadcastAddress;
     // Closing the dialog ends the scan at once rather than after the quiet receives.
-    options.cancelled = [this] { return closed_; };
+    options.cancel = &closed_;
     const QString error = BroadcastDiscovery::Run(options, [this](const BroadcastDiscovery::Reply &reply) {
         const std::optional<BroadcastDiscovery::Printer> printer = BroadcastDiscovery::ParsePrinterDiscoveryReply(reply.datagram);
         if (!printer)
@@ -105,6 +105,6 @@ void TForm13::btnCloseClick()
 
 void TForm13::done(int result)
 {
-    closed_ = true;
+    closed_.raise();
     QDialog::done(result);
 }

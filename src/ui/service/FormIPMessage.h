@@ -1,6 +1,7 @@
 #pragma once
 // The printer-discovery dialog: a UDP broadcast finds network printers; the chosen row's
 // address goes to ChosenPrinterAddress (FormPrinterManage_Label.h) when OK closes the dialog.
+#include "core/Pause.h"
 #include <QDialog>
 
 class QPushButton;
@@ -25,5 +26,5 @@ private:
     QPushButton *btnOpen_;
     QPushButton *btnClose_;
     bool scanning_ = false;
-    bool closed_ = false;
+    CancelFlag closed_; // ends the scan when the dialog closes
 };

@@ -160,7 +160,7 @@ QString DownloadWindow::filePath() const
 void DownloadWindow::downloadClicked()
 {
     if (cancelShown_) {
-        state_.cancel = true;
+        state_.cancel.raise();
         showCancel(false);
         showProgress(false);
         return;
@@ -253,7 +253,7 @@ void DownloadWindow::stopTransfer()
     poll_.stop();
     if (!worker_)
         return;
-    state_.cancel = true;
+    state_.cancel.raise();
     worker_->wait();
     worker_.reset();
     running_.reset();

@@ -216,7 +216,7 @@ void FirmwareWindow::stop()
     poll_.stop();
     if (!worker_)
         return;
-    state.cancel = true;
+    state.cancel.raise();
     worker_->wait();
     worker_.reset();
     port_.reset();
