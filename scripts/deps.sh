@@ -7,7 +7,7 @@
 # Qt HTTP Server's CMake files look for Qt WebSockets, which its package does not bring.
 set -euo pipefail
 packages=(cmake ninja-build g++ ccache lld pkg-config qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-httpserver-dev qt6-websockets-dev
-          libgtest-dev libgmock-dev libcli11-dev xvfb xauth fonts-wqy-microhei
+          libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev xvfb xauth fonts-wqy-microhei
           help2man librsvg2-bin desktop-file-utils appstream
           python3-jsonschema "$@")
 lean_packages=(ansible-core prometheus)
