@@ -385,7 +385,7 @@ int32_t FdPort::waitForLocked(int32_t minBytes, int timeoutMs, const CancelFlag 
 {
     if (fd_ < 0 || closing())
         return LibNotOpen;
-    const long long deadline = NowMs() + std::max(timeoutMs, 0);
+    const long long deadline = DeadlineAfter(timeoutMs);
     int32_t status = fetchUntil(NowMs(), cancel);
     while (status == LibOk && pending_.size() < minBytes && NowMs() < deadline)
         status = fetchUntil(deadline, cancel);
@@ -395,7 +395,7 @@ int32_t FdPort::waitForLocked(int32_t minBytes, int timeoutMs, const CancelFlag 
 int32_t FdPort::waitForQuietReply(int firstByteMs, int quietMs, const CancelFlag *cancel)
 {
     const std::lock_guard lock(mutex_);
-    const long long deadline = NowMs() + firstByteMs + quietMs;
+    const long long deadline = DeadlineAfter(firstByteMs + quietMs);
     int32_t status = waitForLocked(1, firstByteMs, cancel);
     qsizetype seen = 0;
     while (status == LibOk && pending_.size() > seen && NowMs() < deadline) {

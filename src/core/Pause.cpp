@@ -65,16 +65,12 @@ void BlockInEventLoop(const std::vector<pollfd> &entries, long long deadlineMs)
     loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
-// When a pause of ms ends: NowMs counts whole milliseconds and the current one may be nearly
-// over, so the deadline is one further and the pause never ends early (a printer's fixed
-// pause is a floor).
-long long PauseDeadline(int ms)
-{
-    const int scaled = ScaledMs(ms);
-    return NowMs() + (scaled > 0 ? scaled + 1 : 0);
-}
-
 } // namespace
+
+long long DeadlineAfter(int ms)
+{
+    return NowMs() + (ms > 0 ? ms + 1 : 0);
+}
 
 TimingMode CurrentTimingMode()
 {
@@ -96,7 +92,7 @@ void Pause(int ms)
     if (ScaledMs(ms) <= 0 && onGuiThread())
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     else
-        WaitForDescriptor(-1, 0, PauseDeadline(ms), {});
+        WaitForDescriptor(-1, 0, DeadlineAfter(ScaledMs(ms)), {});
 }
 
 bool WaitFor(const std::function<bool()> &done, int ms, int stepMs)
@@ -182,7 +178,7 @@ WaitEnd WaitForDescriptor(int fd, short events, long long deadlineMs, std::initi
 
 bool PauseUnlessCancelled(int ms, const CancelFlag &cancel)
 {
-    return WaitForDescriptor(-1, 0, PauseDeadline(ms), {&cancel}) != WaitEnd::Cancelled;
+    return WaitForDescriptor(-1, 0, DeadlineAfter(ScaledMs(ms)), {&cancel}) != WaitEnd::Cancelled;
 }
 
 long long WaitBlockCount()

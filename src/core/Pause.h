@@ -27,6 +27,10 @@ int ScaledMs(int ms);
 
 // Monotonic milliseconds since an arbitrary start.
 long long NowMs();
+// The NowMs() deadline of a wait of ms real milliseconds. NowMs counts whole milliseconds and
+// the current one may be nearly over, so the deadline is one further: a pause, or a quiet gap
+// that ends a reply, never ends early.
+long long DeadlineAfter(int ms);
 
 // Tests: every pause and wait lasts ms * factor (1.0 = real time).
 void SetPauseScale(double factor);
