@@ -13,7 +13,9 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -53,6 +55,14 @@ bool WriteFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+constexpr int kRepeats = 5;
+
+Timed Median(std::vector<Timed> runs)
+{
+    std::sort(runs.begin(), runs.end(), [](const Timed &a, const Timed &b) { return a.ms < b.ms; });
+    return runs[runs.size() / 2];
 }
 
 void Report(const char *what, const Timed &run)
@@ -116,12 +126,19 @@ int main(int argc, char **argv)
     Pause(1500);
     const QStringList one{QStringLiteral("--port"), Descriptor(0), QStringLiteral("--model"), QString::fromLatin1(kModel)};
     const Timed first = RunTrel(trel, QStringList{QStringLiteral("params"), QStringLiteral("apply"), site} + one);
-    const Timed read = RunTrel(trel, QStringList{QStringLiteral("params"), QStringLiteral("show")} + one);
-    const Timed again = RunTrel(trel, QStringList{QStringLiteral("params"), QStringLiteral("apply"), site} + one);
+    // A read and a no-change apply in turn, five times each: the medians, as one run of a
+    // process is at the mercy of the machine's other work.
+    std::vector<Timed> reads, agains;
+    for (int i = 0; i < kRepeats; ++i) {
+        reads.push_back(RunTrel(trel, QStringList{QStringLiteral("params"), QStringLiteral("show")} + one));
+        agains.push_back(RunTrel(trel, QStringList{QStringLiteral("params"), QStringLiteral("apply"), site} + one));
+    }
+    const Timed read = Median(reads);
+    const Timed again = Median(agains);
     std::printf("one printer\n");
     Report("apply (changes 5 fields):", first);
-    Report("read (params show):", read);
-    Report("apply again (no change):", again);
+    Report("read (params show), median:", read);
+    Report("apply again (no change), median:", again);
     std::printf("  no-change apply / read: %.3f (goal <= 1.000)\n", double(again.ms) / double(read.ms));
     RunTrel(trel, {QStringLiteral("params"), QStringLiteral("apply"), site, QStringLiteral("--targets"), targets,
                    QStringLiteral("--concurrency"), QStringLiteral("16")});

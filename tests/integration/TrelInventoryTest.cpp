@@ -119,6 +119,15 @@ TEST_F(TrelInventory, ARecordPerPrinterInTheTargetsOrderAndNothingMadeUpForTheDe
     ASSERT_EQ(jsonLines.size(), 1);
     const QJsonObject record = QJsonDocument::fromJson(jsonLines[0].toUtf8()).object();
     EXPECT_GT(record["media_printed_meters_total"].toDouble(), 25.4);
+
+    // --all: every row of the printer list, each record naming its row.
+    const QString list = file("PrinterList.txt", ("Oak100|NET|" + healthy + "||\n\nOak100|NET|" + kDeadPort + "||\n").toUtf8());
+    const CliRun all = RunTrel({"--printer-list", list, "inventory", "--all", "--format", "jsonl"});
+    EXPECT_EQ(all.exitCode, 1);
+    QList<QJsonValue> rows;
+    for (const QString &line : all.out.split('\n', Qt::SkipEmptyParts))
+        rows << QJsonDocument::fromJson(line.toUtf8()).object()["target"].toObject()["row"];
+    EXPECT_EQ(rows, (QList<QJsonValue>{0, 1})) << all.out.toStdString();
 }
 
 TEST_F(TrelInventory, PrometheusTextIsWrittenWholeAndPassesPromtool)
