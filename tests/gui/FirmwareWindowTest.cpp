@@ -11,7 +11,9 @@
 #include "lib/DiscoveryResponder.h"
 #include "ui/transfer/FormBatchUpdate.h"
 #include "ui/transfer/FormFirmware.h"
+#include "transfer/FirmwareRoutes.h"
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -104,6 +106,35 @@ TEST_F(FirmwareWindowTest, MethodChoiceConfirmsOnlyAListedMethod)
     EXPECT_TRUE(choice.confirmed());
     EXPECT_EQ(choice.chosenCode(), "BIN 01");
     EXPECT_EQ(type->currentText(), "Packets");
+}
+
+// The firmware button of a model updated by the external program (Jasper): the program is
+// looked for first, then the user is asked; only a yes puts the printer into boot mode.
+TEST_F(FirmwareWindowTest, BootModeNeedsTheProgramAndAYesBeforeTheCommand)
+{
+    writeLanguageFile("[1033]\n_Err_DfuToolMissing=NoTool {1}\n_Ask_DfuMode=Switch?\n");
+    messages->answer(true);
+    RunFirmwareButton("Jasper", "Jasper", nullptr);
+    EXPECT_EQ(messages->texts(), QStringList{"NoTool " + QDir::toNativeSeparators(DfuToolPath())})
+        << "no question while the program is missing";
+
+    ASSERT_TRUE(QDir(AppPath).mkpath("FWUpdate"));
+    QFile tool(DfuToolPath());
+    ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
+    tool.write("#!/bin/sh\n");
+    tool.close();
+    tool.setPermissions(tool.permissions() | QFile::ExeOwner);
+    for (const bool yes : {false, true}) {
+        messages->clear();
+        messages->answer(yes);
+        RunFirmwareButton("Jasper", "Jasper", nullptr);
+        EXPECT_EQ(messages->texts(MessageKind::Question), QStringList{"Switch?"});
+        EXPECT_EQ(messages->count(MessageKind::Error), 0);
+    }
+    // One command in all: the one after the yes (a command after the no would be a second).
+    ASSERT_TRUE(WaitFor([&] { return !printer.actions().isEmpty(); }, 3000));
+    Pause(100);
+    EXPECT_EQ(printer.actions(), QStringList{"ZZZDFUMODE"});
 }
 
 // Printers on 127.0.<n>.<2..> with their discovery responders; the batch window's scan goes

@@ -361,8 +361,16 @@ std::optional<QString> AskUpdateMethod(QWidget *parent)
     return choice.confirmed() ? std::optional(choice.chosenCode()) : std::nullopt;
 }
 
+// The printer stays in boot mode until the update program has sent it firmware: the program
+// must be there, and the user agrees, before the printer is switched.
 void RunBootMode(const QByteArray &modeCommand)
 {
+    if (const FirmwareResult tool = CheckDfuTool(); !tool.succeeded()) {
+        ShowError(BootModeFailureText(tool));
+        return;
+    }
+    if (!AskOkCancel(Text("_Ask_DfuMode")))
+        return;
     FirmwarePort port(CurPortDescriptor, StrictTimingForPrinter());
     const FirmwareResult result = RunBootModeUpdate(port, modeCommand);
     if (!result.succeeded())
