@@ -45,6 +45,7 @@ protected:
         SetPauseScale(1.0);
         ASSERT_EQ(child<QTreeWidget>(window, "lvPortList")->topLevelItemCount(), printers);
         chooseFile(window, "txtFileName", userFile("pkg.bin", PackagePartBytes("app", 2, PatternBytes(3000))));
+        messages->answer(true);
         child<QPushButton>(window, "btnDownload")->click();
     }
 };
@@ -191,6 +192,47 @@ TEST_F(FirmwareWindowTest, BatchWindowScansAndUpdatesEveryPrinterListingTheFailu
     for (int i : {0, 2})
         EXPECT_EQ(network.printers[size_t(i)]->packagesAccepted(), 1) << i;
     EXPECT_TRUE(child<QPushButton>(window, "btnDownload")->isEnabled());
+}
+
+// The package goes to the ticked printers only, and only after the user saw how many and
+// which; a Cancel or no ticked printer sends nothing.
+TEST_F(FirmwareWindowTest, BatchGoesToTheTickedPrintersAfterTheUserSawThem)
+{
+    writeLanguageFile("[1033]\nFormBulkUpdates_Ask={1} to {2}: {3}\nFormBulkUpdates_NoneTicked=Tick\n");
+    BatchNetwork network;
+    ASSERT_TRUE(network.start(3, 50));
+    TForm11 window;
+    ASSERT_NO_FATAL_FAILURE(scanAndStartBatch(window, 3));
+    ASSERT_TRUE(WaitFor([&] { return messages->count(MessageKind::Info) == 1; }, 20000));
+    // The rows come in the order the printers answered.
+    auto *list = child<QTreeWidget>(window, "lvPortList");
+    const auto shown = [&](int row) {
+        return list->topLevelItem(row)->text(0) + " (" + list->topLevelItem(row)->text(1) + ")";
+    };
+    const auto accepted = [&](int row) {
+        const int printer = list->topLevelItem(row)->text(1).section('.', 3).toInt() - 2;
+        return network.printers[size_t(printer)]->packagesAccepted();
+    };
+    for (int row : {0, 2})
+        list->topLevelItem(row)->setCheckState(0, Qt::Unchecked);
+    auto *download = child<QPushButton>(window, "btnDownload");
+    messages->clear();
+    messages->answer(false);
+    download->click();
+    EXPECT_EQ(messages->texts(MessageKind::Question), QStringList{"pkg.bin to 1: " + shown(1)});
+    list->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+    download->click();
+    EXPECT_EQ(messages->texts(MessageKind::Error), QStringList{"Tick"});
+    for (int row : {0, 2})
+        list->topLevelItem(row)->setCheckState(0, Qt::Checked);
+    messages->clear();
+    messages->answer(true);
+    download->click();
+    EXPECT_EQ(messages->texts(MessageKind::Question), QStringList{"pkg.bin to 2: " + shown(0) + ", " + shown(2)});
+    ASSERT_TRUE(WaitFor([&] { return messages->count(MessageKind::Info) == 1; }, 20000));
+    EXPECT_EQ(accepted(0), 2);
+    EXPECT_EQ(accepted(1), 1) << "unticked after the first batch";
+    EXPECT_EQ(accepted(2), 2);
 }
 
 // Printers that take a minute to store the package: the rows stay "downloading" with their

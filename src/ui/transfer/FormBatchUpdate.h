@@ -34,6 +34,7 @@ private:
     QPushButton *btnDownload_;
     QTreeWidget *listFailPort_;
     std::vector<BatchPrinter> printers_;
+    std::vector<int> batchRows_; // the list row of each printer of the running batch
     QByteArray package_;
     std::unique_ptr<BatchUpdate> batch_;
     QTimer poll_;
