@@ -7,7 +7,9 @@
 #include "params/FormContext.h"
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -170,7 +172,7 @@ void DownloadWindow::downloadClicked()
 
 void DownloadWindow::startDownload()
 {
-    if (exchanging_ || worker_ || filePath().isEmpty())
+    if (exchanging_ || worker_ || filePath().isEmpty() || !fileTypeAgreed())
         return;
     exchanging_ = true;
     const DownloadRequest wanted = request();
@@ -348,10 +350,36 @@ void DownloadWindow::showWithLabel(QWidget *control, bool visible)
 }
 
 QPushButton *DownloadWindow::makeButton(const QString &objectName, const char *captionKey,
-                                        const std::function<void()> &action)
+                                        const std::function<void()> &action, const std::function<bool()> &ask)
 {
     auto *button = new QPushButton(Text(captionKey), this);
     button->setObjectName(objectName);
-    connect(button, &QPushButton::clicked, this, [this, action] { withPort(action); });
+    connect(button, &QPushButton::clicked, this, [this, action, ask] {
+        if (!exchanging_ && !worker_ && (!ask || ask()))
+            withPort(action);
+    });
     return button;
+}
+
+bool DownloadWindow::askDelete(QTreeWidget *list) const
+{
+    const std::optional<StoredFile> file = selectedFile(list);
+    return file && AskOkCancel(Text("FormDLFile_AskDelete").replace(u"{1}"_qs, file->name));
+}
+
+bool DownloadWindow::askDeleteAll(qsizetype count) const
+{
+    return count > 0 && AskOkCancel(Text("FormDLFile_AskDeleteAll").replace(u"{1}"_qs, QString::number(count)));
+}
+
+bool DownloadWindow::fileTypeAgreed() const
+{
+    const QFileInfo file(filePath());
+    if (filter_.isEmpty() || !file.isFile() || QDir::match(filter_, file.fileName()))
+        return true;
+    return AskOkCancel(Text("FormDLFile_AskFileType")
+                           .replace(u"{1}"_qs, file.fileName())
+                           .replace(u"{2}"_qs, QString::number((file.size() + 1023) / 1024))
+                           .replace(u"{3}"_qs, filter_)
+                           .replace(u"{4}"_qs, storedAs()));
 }
