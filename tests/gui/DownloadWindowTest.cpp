@@ -213,15 +213,22 @@ TEST_F(DownloadWindowTest, ClosingAWindowMidTransferStopsTheWorkerAndClosesThePo
         child<QPushButton>(*window, "btnDownload")->click();
         const auto stored = [&] { return printer.storedFile(c.kind, c.name).value_or(QByteArray()); };
         ASSERT_TRUE(WaitFor([&] { return stored().size() >= 1024; }, 5000));
+        // A no keeps the window and the transfer; a yes stops it and says so.
+        messages->clear();
+        window->close();
+        EXPECT_TRUE(window->isVisible());
+        const qsizetype kept = stored().size();
+        ASSERT_TRUE(WaitFor([&] { return stored().size() > kept; }, 5000)) << "the transfer goes on";
+        messages->answer(true);
         window->close();
         EXPECT_FALSE(window->isVisible());
+        EXPECT_EQ(messages->texts(), (QStringList{"Stop?", "Stop?", "Stopped"}));
         window.reset();
         EXPECT_LT(stored().size(), c.whole.size());
         EXPECT_EQ(stored(), c.whole.first(stored().size()));
         EXPECT_TRUE(WaitFor([&] { return !printer.clientConnected(); }, 3000));
         EXPECT_EQ(TsplLibrary().PrinterObjectCount(), objects);
     }
-    EXPECT_TRUE(messages->texts().isEmpty()) << messages->texts().join(u',').toStdString();
 }
 
 // Closing a window while an exchange on the GUI thread waits for a silent printer (a list

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTreeWidget>
@@ -65,12 +66,25 @@ TEST_F(FirmwareWindowTest, PacketWindowWritesTheImageAndClosingMidTransferCancel
         EXPECT_EQ(printer.firmwareImage(), image);
         EXPECT_TRUE(printer.actions().contains("update-mode-bytes"));
     }
-    printer.setLatencyMs(100);
+    // Slow acknowledgements stretch the transfer; they stay well inside the reply reads.
+    SetPauseScale(0.5);
+    printer.setFault(sim::Fault::AckSlow, 100);
     auto window = std::make_unique<TfrmDFU_Hazel>();
     chooseFile(*window, "edtFileName", userFile("big.bin", PatternBytes(40 * 1024)));
     child<QPushButton>(*window, "btnDownload")->click();
-    ASSERT_TRUE(WaitFor([&] { return printer.firmwareImage().size() >= 2048; }, 10000));
+    window->show();
+    // The progress bar counts this transfer's packets (the image holds the last one's).
+    auto *progress = child<QProgressBar>(*window, "pbProgress");
+    ASSERT_TRUE(WaitFor([&] { return progress->value() >= 2; }, 30000));
+    messages->clear();
     window->close();
+    EXPECT_TRUE(window->isVisible()) << "a no keeps the window and the transfer";
+    const int kept = progress->value();
+    ASSERT_TRUE(WaitFor([&] { return progress->value() > kept; }, 30000));
+    messages->answer(true);
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(messages->texts(), (QStringList{"Stop?", "Stop?", "Stopped"}));
     window.reset();
     EXPECT_LT(printer.firmwareImage().size(), 40 * 1024);
     EXPECT_TRUE(WaitFor([&] { return !printer.clientConnected(); }, 3000)) << "the port is closed";
@@ -248,10 +262,12 @@ TEST_F(FirmwareWindowTest, ClosingTheBatchWindowWhilePrintersStoreThePackageEnds
     const QString downloading = LangText(BatchStateKey(BatchRowState::Downloading));
     ASSERT_TRUE(WaitFor([&] { return list->topLevelItem(1)->text(2) == downloading; }, 2000));
     EXPECT_EQ(list->topLevelItem(0)->text(2), downloading);
+    messages->clear();
+    messages->answer(true);
     window.close();
     for (int i = 0; i < 2; ++i)
         EXPECT_EQ(network.printers[size_t(i)]->packagesAccepted(), 0) << "the close waited for printer " << i;
-    EXPECT_EQ(messages->count(MessageKind::Info), 0) << "no end message after a close";
+    EXPECT_EQ(messages->texts(), (QStringList{"Stop?", "Stopped"})) << "no end message after a close";
 }
 
 } // namespace

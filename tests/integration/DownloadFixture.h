@@ -31,7 +31,8 @@ protected:
                                          "FormDLFile_btnSwitchAutoform1=AutoOn\nFormDLFile_btnSwitchAutoform2=AutoOff\n"
                                          "_Err_ReadData=NoReply\n_Err_FileEmpty=Empty\nFormDLFile_AskDelete=Delete {1}?\n"
                                          "FormDLFile_AskDeleteAll=Delete {1} files?\n"
-                                         "FormDLFile_AskFileType={1} {2} KB not {3}, as {4}?\n"));
+                                         "FormDLFile_AskFileType={1} {2} KB not {3}, as {4}?\n"
+                                         "_Ask_StopTransfer=Stop?\n_TransferStopped=Stopped\n"));
         ASSERT_TRUE(printer.listenTcp(QStringLiteral("127.0.0.1"), 0));
         descriptor = QStringLiteral("NET,127.0.0.1:%1").arg(printer.port());
         connection.BindPrinter(descriptor, QStringLiteral("NET"), QStringLiteral("Jasper"), QStringLiteral("Jasper"));

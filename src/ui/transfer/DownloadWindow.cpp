@@ -5,6 +5,7 @@
 #include "core/mdlGlobal.h"
 #include "lang/LangText.h"
 #include "params/FormContext.h"
+#include "ui/common/TransferClose.h"
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -264,23 +265,29 @@ void DownloadWindow::stopTransfer()
 
 void DownloadWindow::closeEvent(QCloseEvent *event)
 {
-    if (exchanging_) {
-        closeWanted_ = true;
+    if (!mayClose()) {
         event->ignore();
         return;
     }
-    stopTransfer();
     QDialog::closeEvent(event);
 }
 
 void DownloadWindow::reject()
 {
+    if (mayClose())
+        QDialog::reject();
+}
+
+bool DownloadWindow::mayClose()
+{
     if (exchanging_) {
         closeWanted_ = true;
-        return;
+        return false;
     }
+    if (!MayCloseDuringTransfer(worker_ && !worker_->finished(), [this] { stopTransfer(); }))
+        return false;
     stopTransfer();
-    QDialog::reject();
+    return true;
 }
 
 QTreeWidget *DownloadWindow::makeFileList(const QString &objectName)

@@ -101,6 +101,9 @@ private:
     // The download button's caption: "msgCC" while pressing it cancels, else "msgDL".
     void showCancel(bool cancel);
     void stopTransfer();
+    // Whether a close may go ahead now: not while a GUI-thread exchange waits (it closes when
+    // that ends), and during a transfer only when the user stops it.
+    bool mayClose();
     // A GUI-thread exchange ended: a list it could not read is told, and a close asked for
     // during it happens now.
     void endExchange();

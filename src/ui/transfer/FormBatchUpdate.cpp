@@ -7,6 +7,7 @@
 #include "transfer/ByteHex.h"
 #include "ui/common/LangFont.h"
 #include "ui/common/ReportList.h"
+#include "ui/common/TransferClose.h"
 #include "ui/main/WindowRegistry.h"
 #include <QCloseEvent>
 #include <QFileDialog>
@@ -209,19 +210,28 @@ void TForm11::finishBatch()
     btnFW_->setEnabled(true);
 }
 
-// Closing mid-batch stops the transfers; no worker outlives the window.
+// Closing mid-batch stops the transfers once the user agreed; no worker outlives the window.
+bool TForm11::mayClose()
+{
+    return MayCloseDuringTransfer(batch_ && !batch_->finished(), [this] {
+        poll_.stop();
+        batch_.reset();
+    });
+}
+
 void TForm11::closeEvent(QCloseEvent *event)
 {
-    poll_.stop();
-    batch_.reset();
+    if (!mayClose()) {
+        event->ignore();
+        return;
+    }
     QDialog::closeEvent(event);
 }
 
 void TForm11::reject()
 {
-    poll_.stop();
-    batch_.reset();
-    QDialog::reject();
+    if (mayClose())
+        QDialog::reject();
 }
 
 void RegisterBatchUpdateWindow()

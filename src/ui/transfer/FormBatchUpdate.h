@@ -25,6 +25,7 @@ private:
     void poll();
     void finishBatch();
     void showRow(int index);
+    bool mayClose();
     void closeEvent(QCloseEvent *event) override;
     void reject() override;
 

@@ -9,6 +9,7 @@
 #include "transfer/ByteHex.h"
 #include "ui/common/LangFont.h"
 #include "ui/common/ReportList.h"
+#include "ui/common/TransferClose.h"
 #include "ui/main/WindowRegistry.h"
 #include <QCloseEvent>
 #include <QComboBox>
@@ -233,14 +234,17 @@ void FirmwareWindow::showRunning(bool running)
 
 void FirmwareWindow::closeEvent(QCloseEvent *event)
 {
-    stop();
+    if (!MayCloseDuringTransfer(running(), [this] { stop(); })) {
+        event->ignore();
+        return;
+    }
     QDialog::closeEvent(event);
 }
 
 void FirmwareWindow::reject()
 {
-    stop();
-    QDialog::reject();
+    if (MayCloseDuringTransfer(running(), [this] { stop(); }))
+        QDialog::reject();
 }
 
 // ---- packet window ----
