@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
@@ -287,9 +288,10 @@ TEST_F(DownloadWindowTest, APrinterLostMidTransferEndsWithTheMessageAndAClosedPo
         ASSERT_TRUE(WaitFor([&] { return !messages->texts().isEmpty(); }, 10000));
         EXPECT_EQ(messages->texts(), QStringList{"IO"});
         EXPECT_TRUE(WaitFor([&] { return !printer.clientConnected(); }, 3000));
-        EXPECT_EQ(download->text(), "CC") << "until it is pressed";
-        download->click();
+        // The window is idle again: the next click starts a download.
         EXPECT_EQ(download->text(), "DL");
+        EXPECT_TRUE(child<QProgressBar>(window, "pbDownload")->isHidden());
+        EXPECT_TRUE(child<QLabel>(window, "lblProgress")->isHidden());
     }
     printer.clearFaults();
     messages->clear();

@@ -217,13 +217,14 @@ void DownloadWindow::pollTransfer()
 void DownloadWindow::finishTransfer(TransferOutcome outcome)
 {
     exchanging_ = true;
+    // Every end, a failure too, leaves the window idle: no progress, the download caption.
+    showProgress(false);
+    showCancel(false);
     if (outcome == TransferOutcome::Completed) {
         SettleAfterDownload(*running_);
         const bool stored = refreshAfterDownload(*running_);
         refreshSpace();
         DevPrt_Release();
-        showProgress(false);
-        showCancel(false);
         if (stored) {
             Messages::current().showInfo(MsgCaptionInfo, Text("_DownloadSuccess"));
         } else {
@@ -231,7 +232,6 @@ void DownloadWindow::finishTransfer(TransferOutcome outcome)
             ShowError(LangText(running_->ioErrorKey));
         }
     } else {
-        // After a failure the button keeps its cancel caption until it is pressed.
         DevPrt_Release();
         ShowTransferFailure(outcome, running_->ioErrorKey);
     }
