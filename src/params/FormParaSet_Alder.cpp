@@ -562,10 +562,10 @@ QString AlderForm::refusal() const
     return {};
 }
 
-void AlderForm::write()
+bool AlderForm::write()
 {
     const auto write = [this](const char *name) { writeFrameField(QString::fromLatin1(name)); };
-    WriteKeyFrameSet(!context().listedIn(ModelGroup::AlderNoDrainModels), {[&] {
+    return WriteKeyFrameSet(!context().listedIn(ModelGroup::AlderNoDrainModels), {[&] {
         for (const char *name : {"bt_name", "bt_pin", "bt_pairing", "paper_type", "density", "lid_position", "speed",
                                  "print_stop", "heat_fine_tune", "wifi_mode", "wifi_dhcp", "wifi_switch",
                                  "wifi_ap_password", "wifi_ssid", "wifi_password"})

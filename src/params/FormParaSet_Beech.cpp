@@ -144,10 +144,10 @@ QString BeechForm::refusal() const
     return {};
 }
 
-void BeechForm::write()
+bool BeechForm::write()
 {
     if (!DevPrt_Open())
-        return;
+        return false;
     for (const char *name : {"bt_name", "bt_pin", "power_up_position", "reprint_after_error", "code_page", "paper_type",
                              "density", "dhcp", "print_method"})
         writeField(QString::fromLatin1(name));
@@ -161,6 +161,7 @@ void BeechForm::write()
     writeRelease();
     DevPrt_Release();
     KvDoRelease(KvAction::ResetPrinter);
+    return true;
 }
 
 void BeechForm::userChanged(const QString &name)

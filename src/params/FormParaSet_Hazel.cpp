@@ -3,7 +3,6 @@
 #include "comm/mdlPrinterLib.h"
 #include "comm/mdlPrinterLib_TSPL.h"
 #include "comm/PrinterLibrary.h"
-#include "core/Messages.h"
 #include "core/mdlGlobal.h"
 #include "lang/LangText.h"
 #include "params/OptionTables.h"
@@ -234,9 +233,10 @@ QString HazelForm::refusalText() const
         .replace(QStringLiteral("{2}"), QString::number(kLongestLearnLength));
 }
 
-void HazelForm::write()
+bool HazelForm::write()
 {
-    if (DevPrt_Open()) {
+    const bool opened = DevPrt_Open();
+    if (opened) {
         for (const char *name : {"density", "speed", "baud_rate", "buzzer", "backlight"})
             writeFrameField(QString::fromLatin1(name));
         writeStop();
@@ -250,5 +250,5 @@ void HazelForm::write()
         writeFrameField(LengthField);
     }
     KeyFrameDo(KvAction::ResetPrinter);
-    Messages::current().showInfo(Text("_MSG_Title_Message"), Text("msgSRP"));
+    return opened;
 }

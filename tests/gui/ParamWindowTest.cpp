@@ -132,6 +132,47 @@ TEST_F(ParamWindowTest, OakWindowShowsWhatItReadAndSetsWhatWasChanged)
     EXPECT_TRUE(sent.contains(SetLine("density", "11")));
     EXPECT_TRUE(sent.contains(SetLine("tear_off", "-120") + DoLine("save_param") + DoLine("reset_printer")));
     EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(messages->texts(MessageKind::Info),
+              QStringList{LangText(QStringLiteral("_ParaSet_OK")) + "\n" + LangText(QStringLiteral("msgSRP"))});
+}
+
+// A read that left settings unknown says so in the status line, naming them; a Set on a
+// printer that went away keeps the window and the user's values and says it was not saved;
+// the Set that works says "saved" as every window does.
+TEST_F(ParamWindowTest, OakWindowNamesWhatWasNotReadAndKeepsTheEditsWhenTheSetFails)
+{
+    start(QStringLiteral("Oak100"), {{"speed", ""}});
+    T_frmParaSet_Oak window(nullptr, context(QStringLiteral("Oak100")));
+    window.show();
+    waitForRead(window);
+    const QString status = child<QStatusBar>(window, "StatusBarA")->currentMessage();
+    const QString notRead = LangText(QStringLiteral("_ParaRead_Some")).section('{', 0, 0);
+    EXPECT_TRUE(status.contains(notRead) && status.endsWith(LangText(QStringLiteral("FormParaSet_Willow_lblPrintSpeed"))))
+        << status.toStdString();
+
+    auto *density = child<QComboBox>(window, "cmbDensity");
+    density->setCurrentIndex(11);
+    emit density->activated(11);
+    printer->setFault(sim::Fault::DisconnectAfter, 1);
+    messages->clear();
+    child<QPushButton>(window, "btnSet")->click();
+    const QStringList errors = messages->texts(MessageKind::Error);
+    ASSERT_FALSE(errors.isEmpty());
+    EXPECT_TRUE(errors.last().startsWith(LangText(QStringLiteral("_ParaSet_NotSaved")).section('{', 0, 0)))
+        << errors.last().toStdString();
+    EXPECT_TRUE(errors.last().contains(LangText(QStringLiteral("_Err_WriteData")))) << errors.last().toStdString();
+    EXPECT_TRUE(messages->texts(MessageKind::Info).isEmpty());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(density->currentIndex(), 11);
+    EXPECT_TRUE(child<QPushButton>(window, "btnSet")->isEnabled());
+
+    printer->clearFaults();
+    messages->clear();
+    child<QPushButton>(window, "btnSet")->click();
+    EXPECT_TRUE(receivedThrough(DoLine("reset_printer")).contains(SetLine("density", "11")));
+    EXPECT_EQ(messages->texts(MessageKind::Info),
+              QStringList{LangText(QStringLiteral("_ParaSet_OK")) + "\n" + LangText(QStringLiteral("msgSRP"))});
+    EXPECT_FALSE(window.isVisible());
 }
 
 // Save to file writes what was read; Load from file fills the fields, marks those that differ

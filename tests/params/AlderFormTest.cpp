@@ -64,14 +64,14 @@ TEST_F(AlderFormTest, ReadsAndWritesTheEthernetModelFrameByFrame)
     }
     ASSERT_FALSE(form->setFromUser(QStringLiteral("ip"), QStringLiteral("10.0.0.7")));
     printer->clearReceived();
-    form->write();
+    EXPECT_TRUE(form->write());
     const QByteArray zoneOne = Set(0xCE, Bytes({2})) + Set(0xCB, Bytes({3})) + Set(0xD0, Bytes({0xD8, 0xFF}));
     const QByteArray written = zoneOne + Set(0x138, Bytes({4})) + Set(0x64, Bytes({0})) +
                                Set(0x65, Bytes({10, 0, 0, 7})) + Set(0x66, Bytes({255, 255, 255, 0})) +
                                Set(0x67, Bytes({192, 168, 1, 1})) + Set(0x142, Bytes({16, 0})) + DoLine("save_param_zone") + DoLine("reset_printer");
     EXPECT_EQ(receivedThrough(DoLine("reset_printer")), written);
     EXPECT_EQ(printer->key(1, 0xD0), Bytes({0xD8, 0xFF}));
-    EXPECT_EQ(messages->texts(MessageKind::Info), QStringList{LangText(QStringLiteral("_ParaSet_OK"))});
+    EXPECT_TRUE(messages->texts().isEmpty()) << "the window says the result";
 }
 
 TEST_F(AlderFormTest, FactoryZoneReadsEverythingInZoneZeroAndWritesPrintSettingsInZoneOne)

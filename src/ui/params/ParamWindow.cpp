@@ -1,4 +1,7 @@
 #include "ui/params/ParamWindow.h"
+#include "comm/PortPrinterLibrary.h"
+#include "comm/mdlPrinterLib.h"
+#include "core/Messages.h"
 #include "core/mdlGlobal.h"
 #include "lang/LangText.h"
 #include "params/SettingsFile.h"
@@ -481,11 +484,22 @@ bool ParamWindow::readForm()
     setButtonsEnabled(true);
     btnSet->setEnabled(form_->writable());
     btnLoadFile->setEnabled(form_->writable());
+    if (!read)
+        return false;
+    // The status line says what the read brought: all of it, or how many and which not.
+    const QStringList unknown = notReadCaptions();
+    const auto fromPrinter = std::count_if(form_->fields().begin(), form_->fields().end(), [this](const FieldDesc &field) {
+        return form_->state(field.name).source == ValueSource::Printer;
+    });
+    setStatus(unknown.isEmpty() ? LangText(QStringLiteral("Lang_All_00210099_53"))
+                                : LangText(QStringLiteral("_ParaRead_Some"))
+                                      .replace(QStringLiteral("{1}"), QString::number(fromPrinter))
+                                      .replace(QStringLiteral("{0}"), unknown.join(QStringLiteral(", "))));
     // A form whose read ended on a failure has said so; otherwise the values left unknown are
     // named, so the user knows why their controls are empty.
-    if (const QStringList unknown = notReadCaptions(); read && !form_->readErrorShown() && !unknown.isEmpty())
+    if (!form_->readErrorShown() && !unknown.isEmpty())
         ShowError(LangText(QStringLiteral("_Err_NotRead")).replace(QStringLiteral("{0}"), unknown.join(QStringLiteral(", "))));
-    return read;
+    return true;
 }
 
 QStringList ParamWindow::notReadCaptions() const
@@ -507,8 +521,28 @@ void ParamWindow::setClicked()
         return;
     }
     setButtonsEnabled(false);
-    form_->write();
-    accept();
+    TakeLibraryFailures(); // what earlier exchanges left
+    const bool taken = form_->write();
+    const LibraryFailures failures = TakeLibraryFailures();
+    if (taken && failures.open == LibOk && failures.write == LibOk) {
+        QString text = LangText(QStringLiteral("_ParaSet_OK"));
+        if (form_->restartsPrinter())
+            text += QLatin1Char('\n') + LangText(QStringLiteral("msgSRP"));
+        Messages::current().showInfo(LangText(QStringLiteral("_MSG_Title_Message")), text);
+        accept();
+        return;
+    }
+    // The printer did not take everything (it went away, refused the block): the window stays
+    // with the user's values, so Set can be pressed again once the printer is back.
+    const QString reason = failures.open != LibOk    ? OpenFailureText(failures.open)
+                           : failures.write != LibOk ? LangText(QStringLiteral("_Err_WriteData")) + QLatin1Char(':') +
+                                                           QString::number(failures.write)
+                                                     : LangText(QStringLiteral("_Err_ParaSet"));
+    const QString text = LangText(QStringLiteral("_ParaSet_NotSaved")).replace(QStringLiteral("{0}"), reason);
+    setStatus(text);
+    ShowError(text);
+    setButtonsEnabled(true);
+    btnLoadFile->setEnabled(form_->writable());
 }
 
 void ParamWindow::saveToFile()
