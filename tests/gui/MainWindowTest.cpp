@@ -148,7 +148,7 @@ TEST_F(MainWindow, FunctionButtonsSitInTheSlotsOfTheirModel)
 TEST_F(MainWindow, PortAndModelDecideTheExtraButtons)
 {
     open("Peony|NET|NET,127.0.0.9\nPeony|USB|USB\nOak100|COM|ttyS9,BAUDRATE_9600\n"
-         "Hazel|COM|ttyS9,BAUDRATE_9600\nWren|USB|USB\nIbis|NET|NET,127.0.0.9\n");
+         "Hazel|COM|ttyS9,BAUDRATE_9600\nWren|USB|USB\nIbis|NET|NET,127.0.0.9\nRowan80|USB|USB\n");
     EXPECT_TRUE(shown("btnIPMessage"));
     EXPECT_FALSE(shown("btnFWAllUpdate"));
     selectRow(1);
@@ -159,12 +159,22 @@ TEST_F(MainWindow, PortAndModelDecideTheExtraButtons)
     selectRow(3);
     EXPECT_TRUE(shown("btnDFU"));
     EXPECT_TRUE(shown("sbtnSysPara"));
+    EXPECT_TRUE(child("btnPrinterInformation")->isEnabled());
     selectRow(4);
     EXPECT_FALSE(shown("sbtnSysPara"));
     selectRow(5);
     EXPECT_TRUE(shown("btnFWAllUpdate"));
     EXPECT_FALSE(shown("btnDFU2"));
     EXPECT_FALSE(shown("btnMore"));
+    // A receipt printer (ESC/POS only) cannot answer the information window: off, saying why.
+    selectRow(6);
+    ASSERT_TRUE(shown("btnPrinterInformation"));
+    EXPECT_FALSE(child("btnPrinterInformation")->isEnabled());
+    EXPECT_EQ(child("btnPrinterInformation")->toolTip(), LangText("FormMain_Label_InfoNotInLanguage"));
+    EXPECT_FALSE(child("btnPrinterInformation")->toolTip().isEmpty());
+    selectRow(5);
+    EXPECT_TRUE(child("btnPrinterInformation")->isEnabled());
+    EXPECT_TRUE(child("btnPrinterInformation")->toolTip().isEmpty());
 }
 
 // Buttons whose windows come with later features open through the registry, which says

@@ -291,6 +291,10 @@ TEST_F(ServiceWindows, StatusWindowListsTheSetFlagsAndRefreshes)
     EXPECT_EQ(box->toPlainText(), "Out of labels\nCalibrating labels\nCover open");
     screenshot(window, "status-three-flags");
 
+    printer->setValue("printer_status", QString::fromLatin1(QByteArray(20, '\0')));
+    child<QPushButton>(window, "btnRefresh")->click();
+    EXPECT_EQ(box->toPlainText(), "No status flag is set");
+
     printer->setFault(sim::Fault::ShortReply, 3); // a status answer of 3 bytes
     child<QPushButton>(window, "btnRefresh")->click();
     EXPECT_EQ(box->toPlainText(), LangText("_Err_ReadData"));

@@ -666,6 +666,13 @@ void T_frmMain_Label::SetBtnPosi()
         button->move(SlotPosition(slot.row * 2 + slot.column, size));
         button->show();
     }
+    // The information window asks in a label language; a printer that speaks only ESC/POS
+    // cannot answer it, so its button is off and says why.
+    const bool receiptOnly =
+        InModelListFull(selected_.basName, ProtocolLists.esc) || InModelListFull(selected_.defName, ProtocolLists.esc);
+    QPushButton *information = functionButton(QStringLiteral("btnPrinterInformation"));
+    information->setEnabled(!receiptOnly);
+    information->setToolTip(receiptOnly ? LangText(QStringLiteral("FormMain_Label_InfoNotInLanguage")) : QString());
     // The page grows with the window; the window grows when the buttons need more room.
     gpbFunction_->setMinimumHeight(layout.rows * (FunctionButtonHeight + SlotRowGap) + 30);
 
