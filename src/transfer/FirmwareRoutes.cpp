@@ -254,7 +254,7 @@ QString PacketFailureText(const FirmwareResult &result)
     default:
         break;
     }
-    return LangText(QStringLiteral("FormDownloadFont_ErrIO"));
+    return LangText(QStringLiteral("FormDFU_Hazel_ErrIO"));
 }
 
 // ---- package route ----

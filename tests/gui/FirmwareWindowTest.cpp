@@ -104,6 +104,15 @@ TEST_F(FirmwareWindowTest, PackageWindowListsThePartsAndSendsThem)
     ASSERT_TRUE(WaitFor([&] { return messages->texts().contains("Done"); }, 10000));
     ASSERT_EQ(printer.packageParts().size(), 2u);
     EXPECT_EQ(printer.packageParts()[1].data, PatternBytes(2100));
+
+    // A package cut short: the file is to blame and nothing goes out.
+    writeLanguageFile("[1033]\nFormGDL_ErrPackage=Damaged: {0}\nFormGDL_PkgPastEnd=past end\n");
+    chooseFile(window, "edtFileName", userFile("cut.bin", package.chopped(1)));
+    messages->clear();
+    printer.clearReceived();
+    child<QPushButton>(window, "btnDownload")->click();
+    EXPECT_EQ(messages->texts(), QStringList{"Damaged: past end"});
+    EXPECT_TRUE(printer.received().isEmpty());
 }
 
 TEST_F(FirmwareWindowTest, MethodChoiceConfirmsOnlyAListedMethod)

@@ -36,7 +36,7 @@ protected:
     {
         LangFixture::SetUp();
         LangID = QStringLiteral("1033");
-        writeLanguageFile(QStringLiteral("[1033]\nFormDownloadFont_ErrIO=FontIO\nFormGDL_ErrIO=IO\n_Err_ReadData=NoData\n"
+        writeLanguageFile(QStringLiteral("[1033]\nFormDFU_Hazel_ErrIO=FirmwareIO\nFormGDL_ErrIO=IO\n_Err_ReadData=NoData\n"
                                          "_DownloadSuccess=Done\nmsgRP=Restart\n_Err_OpenPort=NoPort\n"
                                          "FormGDL_err_Type=Type\nFormGDL_err_Head=Head\nFormGDL_err_Crc=Crc\n"
                                          "FormGDL_err_Storage =Storage\nFormGDL_err_StorageCheck=Check\nFormGDL_err_Name=Name\n"
@@ -128,7 +128,7 @@ TEST_F(FirmwareUpdate, AnUnusablePacketSizeStopsBeforeAnyPacket)
         c.fault();
         const FirmwareResult result = updateByPackets(Pattern(2000));
         EXPECT_EQ(result.outcome, FirmwareOutcome::LinkFailed) << c.what;
-        EXPECT_EQ(PacketFailureText(result), "FontIO") << c.what;
+        EXPECT_EQ(PacketFailureText(result), "FirmwareIO") << c.what;
         EXPECT_EQ(printer.received(), PackLengthRequest) << c.what;
     }
 }
@@ -152,7 +152,7 @@ TEST_F(FirmwareUpdate, APacketFailureIsNeverReportedAsAnUpdate)
         printer.setFault(c.fault, c.n);
         const FirmwareResult result = updateByPackets(Pattern(3000));
         EXPECT_NE(result.outcome, FirmwareOutcome::Updated) << c.what;
-        EXPECT_EQ(PacketFailureText(result), "FontIO") << c.what;
+        EXPECT_EQ(PacketFailureText(result), "FirmwareIO") << c.what;
         EXPECT_LE(printer.firmwareImage().size(), c.stored) << c.what;
     }
 }

@@ -147,7 +147,7 @@ void TForm11::btnDownloadClick()
         return;
     const PackageLayout layout = ParseUpdatePackage(package_);
     if (!layout.valid()) {
-        ShowError(Text("FormGDL_ErrIO") + QStringLiteral("\n") + PackageProblemText(layout.problem));
+        ShowError(DamagedPackageText(layout.problem));
         return;
     }
     // Only the ticked printers: the scan finds every printer on the network, receipt printers

@@ -266,7 +266,7 @@ void TfrmDFU_Hazel::downloadClicked()
     if (!image)
         return;
     if (image->isEmpty()) {
-        ShowError(Text("FormDownloadFont_ErrIO"));
+        ShowError(Text("_Err_FileEmpty"));
         return;
     }
     imageSize_ = image->size();
@@ -323,7 +323,7 @@ void TfrmGDL::downloadClicked()
     if (!ReadChosenFile(filePath()))
         return;
     if (!layout_.valid()) {
-        ShowError(Text("FormGDL_ErrIO") + QStringLiteral("\n") + PackageProblemText(layout_.problem));
+        ShowError(DamagedPackageText(layout_.problem));
         return;
     }
     startWorker([package = package_, layout = layout_](FirmwarePort &port, TransferState &progress) {
