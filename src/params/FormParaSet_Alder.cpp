@@ -177,8 +177,7 @@ std::vector<FieldDesc> BluetoothFields()
     name.maxLength = 10;
     FieldDesc pin = Field("bt_pin", "txtBTPWD", "_BTPWD", "bluetooth", FieldKind::Edit, Encoding::Text,
                           {KeyBtPin, KeyTextBtPinRead, 1, KeyTextBtPinWritten});
-    pin.maxLength = 4;
-    pin.secret = true;
+    MakeBluetoothPin(pin);
     FieldDesc pairing = Field("bt_pairing", "chkSimplePairing", "FormParaSet_Cypress_chkSimplePairing", "bluetooth",
                               FieldKind::Check, Encoding::Keyword, {KeyBtSimplePairing, 1, 1});
     // The printer stores 0 for pairing on.
@@ -552,8 +551,6 @@ void AlderForm::userChanged(const QString &name)
 
 QString AlderForm::refusal() const
 {
-    if (bluetoothShown() && state(PinField).known() && state(PinField).text.trimmed().size() != 4)
-        return QStringLiteral("_Err_BTPWD_Len");
     // The module keeps 32 bytes; a longer name or password would arrive cut.
     for (const char *name : {"wifi_ssid", "wifi_password"}) {
         if (wifiShown() && FrameText(state(QString::fromLatin1(name)).text.trimmed()).size() > kWifiNameBytes)

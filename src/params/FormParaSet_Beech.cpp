@@ -136,14 +136,6 @@ bool BeechForm::readSequence()
     return true;
 }
 
-QString BeechForm::refusal() const
-{
-    const FieldState &pin = state(QStringLiteral("bt_pin"));
-    if (transfers(QStringLiteral("bt_pin")) && pin.known() && pin.text.trimmed().size() != 4)
-        return QStringLiteral("_Err_BTPWD_Len");
-    return {};
-}
-
 bool BeechForm::write()
 {
     if (!DevPrt_Open())

@@ -10,7 +10,6 @@ public:
 
     QString className() const override { return QStringLiteral("T_frmParaSet_Beech"); }
     void prepare() override; // nothing is read before the window shows
-    QString refusal() const override;
     bool write() override;
     bool restartsPrinter() const override { return true; }
 

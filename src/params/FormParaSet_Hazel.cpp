@@ -219,7 +219,7 @@ QString HazelForm::leaveEdit(const FieldDesc &desc, const QString &text) const
     return KeyFrameForm::leaveEdit(desc, text);
 }
 
-QString HazelForm::refusalText() const
+QString HazelForm::formRefusalText() const
 {
     if (!settable(LengthField) || !state(LengthField).known())
         return {};

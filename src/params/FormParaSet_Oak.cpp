@@ -328,14 +328,6 @@ bool OakForm::readSequence()
     return true;
 }
 
-QString OakForm::refusal() const
-{
-    const FieldState &pin = state(QStringLiteral("bt_pin"));
-    if (transfers(QStringLiteral("bt_pin")) && pin.known() && pin.text.trimmed().size() != 4)
-        return QStringLiteral("_Err_BTPWD_Len");
-    return {};
-}
-
 void OakForm::clampForSending(const QString &name)
 {
     const FieldDesc *field = desc(name);

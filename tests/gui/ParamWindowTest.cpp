@@ -251,10 +251,43 @@ TEST_F(ParamWindowTest, BeechRefusesAShortPinAndSendsNothing)
     emit pin->editingFinished();
     printer->clearReceived();
     child<QPushButton>(window, "btnSet")->click();
-    EXPECT_EQ(messages->texts(MessageKind::Error), QStringList({"The Bluetooth PIN must have exactly 4 characters."}));
+    EXPECT_EQ(messages->texts(MessageKind::Error), QStringList({"The Bluetooth PIN must have exactly 4 digits."}));
     EXPECT_TRUE(window.isVisible());
     Pause(200);
     EXPECT_TRUE(printer->received().isEmpty());
+}
+
+// One PIN rule for every window with a Bluetooth PIN, whatever its transport: four digits or
+// nothing is sent.
+TEST_F(ParamWindowTest, EveryWindowWithAPinRefusesOtherThanFourDigits)
+{
+    struct Case {
+        const char *model;
+        std::function<std::unique_ptr<ParamWindow>(FormContext)> open;
+    };
+    const Case cases[] = {
+        {"Birch-BT", [](FormContext c) { return std::make_unique<BlockParamWindow>("T_frmParaSet_Birch", nullptr, c); }},
+        {"Alder-BT", [](FormContext c) { return std::make_unique<T_frmParaSet_Alder>(nullptr, c); }},
+        {"Beech", [](FormContext c) { return std::make_unique<T_frmParaSet_Beech>(nullptr, c); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.model);
+        start(QString::fromLatin1(c.model));
+        const std::unique_ptr<ParamWindow> window = c.open(context(QString::fromLatin1(c.model)));
+        window->show();
+        waitForRead(*window);
+        QLineEdit *pin = child<QLineEdit>(*window, "txtBTPWD");
+        ASSERT_TRUE(pin->isEnabled());
+        pin->setText(QStringLiteral("123"));
+        emit pin->editingFinished();
+        messages->clear();
+        printer->clearReceived();
+        child<QPushButton>(*window, "btnSet")->click();
+        EXPECT_EQ(messages->texts(MessageKind::Error), QStringList({"The Bluetooth PIN must have exactly 4 digits."}));
+        EXPECT_TRUE(window->isVisible());
+        Pause(200);
+        EXPECT_TRUE(printer->received().isEmpty());
+    }
 }
 
 TEST_F(ParamWindowTest, ClosingTheWindowWhileItReadsSendsNothingMore)

@@ -168,10 +168,10 @@ TEST_F(AlderFormTest, BluetoothNamePinAndPairing)
     EXPECT_EQ(shown(*form, "bt_name"), "Alder-BT");
     EXPECT_EQ(shown(*form, "bt_pairing"), "ON"); // stored 0
     ASSERT_FALSE(form->setFromUser(QStringLiteral("bt_pin"), QStringLiteral("12")));
-    EXPECT_EQ(form->refusal(), "_Err_BTPWD_Len");
+    EXPECT_EQ(form->refusalText(), LangText(QStringLiteral("_Err_BTPWD_Len")));
     ASSERT_FALSE(form->setFromUser(QStringLiteral("bt_pin"), QStringLiteral("9876")));
     ASSERT_FALSE(form->setFromUser(QStringLiteral("bt_pairing"), QStringLiteral("off")));
-    ASSERT_EQ(form->refusal(), QString());
+    ASSERT_EQ(form->refusalText(), QString());
     printer->clearReceived();
     form->write();
     const QByteArray bluetooth = Set(0x68, QByteArray("Alder-BT").leftJustified(12, '\0')) + Set(0x69, "9876") +
