@@ -485,10 +485,25 @@ TEST_F(ServiceWindows, EthernetDialogReadsAndSetsByTheDhcpRule)
     EXPECT_EQ(messages->texts(MessageKind::Error).size(), 1);
     EXPECT_TRUE(printer->received().isEmpty());
     child<QLineEdit>(window, "txtIP1")->setText("10");
+    messages->clear();
     child<QPushButton>(window, "btnSet")->click();
-    const QByteArray ip = Kv("setval \"eth_ip\" \"10.168.1.20.\"");
+    // The four numbers joined by dots, no dot after the last; the result said.
+    const QByteArray ip = Kv("setval \"eth_ip\" \"10.168.1.20\"");
     EXPECT_TRUE(ReceivedBy(*printer, 200).contains(ip));
+    EXPECT_EQ(printer->value("eth_ip"), "10.168.1.20");
     EXPECT_EQ(printer->value("eth_dhcp"), "off");
+    EXPECT_EQ(messages->texts(MessageKind::Info), QStringList{LangText("_ParaSet_OK")});
+    // A dot between the parts of each address.
+    int dots = 0;
+    for (const QLabel *label : window.findChildren<QLabel *>())
+        dots += label->text() == ".";
+    EXPECT_EQ(dots, 9);
+
+    printer->stop();
+    messages->clear();
+    child<QPushButton>(window, "btnSet")->click();
+    EXPECT_EQ(messages->texts(MessageKind::Error).size(), 1);
+    EXPECT_TRUE(messages->texts(MessageKind::Info).isEmpty()) << "never \"saved\" after a failed write";
 }
 
 TEST_F(ServiceWindows, AdvancedSettingsShowsTheEthernetButtonForItsModel)
