@@ -122,7 +122,7 @@ TEST_F(MainWindow, FirstShowListsTheRowsCaptionsAndSelectsTheFirst)
     EXPECT_TRUE(child("btnDeletePrinter")->isEnabled());
     EXPECT_EQ(child("btnQuit")->text(), LangText("FormMain_Label_btnQuit"));
     EXPECT_FALSE(child("btnQuit")->text().isEmpty());
-    EXPECT_EQ(child("btnScanTest")->text(), QString::fromUtf8("扫描测试"));
+    EXPECT_EQ(child("btnScanTest")->text(), "Scan test"); // the English interface is English throughout
     EXPECT_TRUE(child<QLineEdit>("txtProtocolType")->text().endsWith(",InitProtocolType"));
 }
 

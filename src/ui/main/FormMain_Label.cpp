@@ -17,6 +17,7 @@
 #include "session/StartUp.h"
 #include "session/TrelVar.h"
 #include "ui/common/LangFont.h"
+#include "ui/common/QtTranslations.h"
 #include "ui/main/FormAbout.h"
 #include "ui/main/FormPrinterManage_Label.h"
 #include "ui/main/WindowRegistry.h"
@@ -84,6 +85,7 @@ const ControlText ControlTexts[] = {
     {"sbtnFunction", "FormMain_Label_gpbFunction", TextSource::Lang},
     {"sbtnSysPara", "Lang_All_00210073_11", TextSource::Catalogue},
     {"btnPrinterInformation", "FormMain_Label_btnPrinterInformation", TextSource::Lang},
+    {"btnScanTest", "FormMain_Label_btnScanTest", TextSource::Lang},
     {"btnPrintText", "FormMain_Label_btnPrintText", TextSource::Lang},
     {"btnPrintConfigInfo", "Lang_All_00210337_11", TextSource::Catalogue},
     {"btnNoPaperLightLearn", "FormMain_Label_btnNoPaperLightLearn", TextSource::Lang},
@@ -218,7 +220,8 @@ T_frmMain_Label::T_frmMain_Label(const CommandLine &commandLine, QWidget *parent
     setWindowTitle(QStringLiteral("Trel Utility"));
     FormCreate();
     MainWindowCreateSteps(commandLine);
-    connect(&LangEvents::instance(), &LangEvents::languageApplied, this, [this] {
+    connect(&LangEvents::instance(), &LangEvents::languageApplied, this, [this](const QString &langId) {
+        InstallQtTranslations(langId);
         fillLanguageEntries();
         captionControls();
     });
@@ -333,8 +336,6 @@ void T_frmMain_Label::createFunctionPage()
         functionButtons_.insert(name, button);
         connect(button, &QPushButton::clicked, this, [this, name] { MouseClick(name); });
     }
-    // btnScanTest has no language key and keeps its design caption.
-    functionButton(QStringLiteral("btnScanTest"))->setText(QStringLiteral("扫描测试"));
     const QPoint rightmost = SlotPosition(1, {FunctionButtonWidth, FunctionButtonHeight});
     gpbFunction_->setMinimumWidth(rightmost.x() + FunctionButtonWidth + rightmost.x() / 4);
 }
@@ -468,6 +469,7 @@ void T_frmMain_Label::FormShow()
     LangIniFile = QStringLiteral("UtilityForLabelLanguage.ini");
     ReadOptionIni();
     ChooseLanguage(); // also hands the language and its file to the text library
+    InstallQtTranslations(LangID);
     PrepareModelCatalogue(ToolType, OemCo);
     companyModels_ = CompanyModelList(*TrelVar->Oem);
     const QString icon = AppIconsPath + QStringLiteral("icon.ico");
