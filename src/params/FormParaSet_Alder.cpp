@@ -160,7 +160,8 @@ std::vector<FieldDesc> PrintFields()
     fields.push_back(commandSet);
     FieldDesc lid = Field("lid_position", "cmbBoxPosition", "lblBoxPosition", "settings", FieldKind::Combo,
                           Encoding::ItemIndex, {KeyBoxPosition, 1, 1, 4});
-    lid.itemKeys = {QStringLiteral("Lang00010023"), QStringLiteral("btnDisable")};
+    // Item 0 is "off" (关闭), not the Close button's word that shares its Chinese text.
+    lid.itemKeys = {QStringLiteral("FormParaSet_Alder_LidOff"), QStringLiteral("btnDisable")};
     lid.shown = Listed(ModelGroup::AlderLidModels);
     fields.push_back(lid);
     FieldDesc heat = Field("heat_fine_tune", "cmbFinetuneHeatingTime", "FormParaSet_Willow_lblHeatAdj", "settings",

@@ -80,7 +80,8 @@ std::vector<FieldDesc> HazelFields(const FormContext &context)
     FieldDesc reprint = Field("reprint_after_error", "cmbRePrintSwitch", "Lang_All_00210109_11", Encoding::OptionName,
                               KeyReprintAfterError, normal, normal);
     reprint.transfers = ByCode(CatalogueCode::HazelReprint);
-    FieldDesc paper = Field("paper_type", "cmbPaperMode", "Lang_All_00210093_11", Encoding::OptionName,
+    // The printer's paper detection (off, on, automatic), not a paper type.
+    FieldDesc paper = Field("paper_type", "cmbPaperMode", "FormParaSet_Hazel_lblPaperDetect", Encoding::OptionName,
                             KeyPaperDetectMode, normal, normal);
     paper.transfers = ByCode(CatalogueCode::HazelPaperMode);
     FieldDesc cutter = Field("cutter", "cmbCutters", "FormParaSet_Willow_lblCutters", Encoding::OptionName, KeyCutter, 1,
@@ -121,7 +122,7 @@ bool HazelForm::signedStop() const
 QString HazelForm::RowCaption(const QString &name)
 {
     const QString text = LangText(name);
-    const bool colon = name == QLatin1String("Lang_All_00210109_11") || name == QLatin1String("Lang_All_00210093_11") ||
+    const bool colon = name == QLatin1String("Lang_All_00210109_11") || name == QLatin1String("FormParaSet_Hazel_lblPaperDetect") ||
                        name == QLatin1String("Lang_All_00210024_11");
     return colon ? text + Text("Lang_All_00010002_11") : text;
 }

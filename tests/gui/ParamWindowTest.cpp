@@ -391,6 +391,41 @@ std::string CaptionCaseName(const ::testing::TestParamInfo<CaptionCase> &info)
 
 class ParamWindowCaptionTest : public ParamWindowTest, public ::testing::WithParamInterface<CaptionCase> {};
 
+// Option lists say what the Chinese says: 关闭/打开 switch a function off and on, so the
+// English reads "Off"/"On", never the cover's "Closed"/"Open" or the window's "Close".
+TEST_F(ParamWindowTest, OnOffOptionListsReadAsOnAndOffInBothLanguages)
+{
+    struct Case {
+        const char *model;
+        const char *language;
+        const char *combo;
+        QStringList items;
+    };
+    const Case cases[] = {
+        {"Hazel-C", "1033", "cmbCutters", {"Off", "On"}},
+        {"Hazel-C", "2052", "cmbCutters", {QString::fromUtf8("关闭"), QString::fromUtf8("打开")}},
+        {"Alder-W", "1033", "cmbBoxPosition", {"Off", "Disable"}},
+        {"Alder-W", "2052", "cmbBoxPosition", {QString::fromUtf8("关闭"), QString::fromUtf8("禁用")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.model) + " " + c.language);
+        LangID = QString::fromLatin1(c.language);
+        const QString model = QString::fromLatin1(c.model);
+        start(model);
+        std::unique_ptr<ParamWindow> window;
+        if (model == QLatin1String("Hazel-C"))
+            window = std::make_unique<T_frmParaSet_Hazel>(nullptr, context(model));
+        else
+            window = std::make_unique<T_frmParaSet_Alder>(nullptr, context(model));
+        auto *combo = child<QComboBox>(*window, c.combo);
+        QStringList items;
+        for (int i = 0; i < combo->count(); ++i)
+            items << combo->itemText(i);
+        EXPECT_EQ(items, c.items);
+    }
+    EXPECT_EQ(LangText("FormParaSet_Hazel_lblPaperDetect"), QString::fromUtf8("纸张检测")) << "the Hazel paper row";
+}
+
 TEST_P(ParamWindowCaptionTest, EveryCaptionIsFilledAndNothingIsClipped)
 {
     const CaptionCase &c = GetParam();
