@@ -196,6 +196,26 @@ TEST_F(MainWindow, WindowButtonsWithoutTheirWindowSaySoAndSendNothing)
     EXPECT_TRUE(libraries.tspl->written.isEmpty());
 }
 
+// Each font button says the window it opens: "Download User Font" the user-font window,
+// "Download Font" the font window.
+TEST_F(MainWindow, FontButtonsAreCaptionedAfterTheirWindows)
+{
+    writeFile("UtilityForLabelLanguage.ini", "[LanguageCollect]\nList=1033\nDefaultLanguageID=1033\n[1033]\n"
+                                             "FormMain_Label_btnDLUF=UF\nFormMain_Label_btnDLF=F\n"
+                                             "FormMain_Label_WindowNotAvailable=opens {0}\n");
+    open("Oak100|USB|USB\n");
+    const struct {
+        const char *button, *caption, *window;
+    } cases[] = {{"Button1", "UF", "opens TfrmDLUF"}, {"Button3", "F", "opens TfrmDLF"}};
+    for (const auto &c : cases) {
+        ASSERT_TRUE(shown(c.button)) << c.button;
+        EXPECT_EQ(child(c.button)->text(), c.caption) << c.button;
+        messages->clear();
+        child(c.button)->click();
+        EXPECT_EQ(messages->texts(MessageKind::Info), QStringList{c.window}) << c.button;
+    }
+}
+
 // The command console leaves the printer object for its own model word; the scan test needs
 // the port open and stops at a failed open before its window.
 TEST_F(MainWindow, WindowButtonsRunTheirPrologue)

@@ -98,8 +98,10 @@ const ControlText ControlTexts[] = {
     {"btnFactorySetting", "FormMain_Label_btnFactorySetting", TextSource::Lang},
     {"Button2", "FormMain_Label_btnDLFile", TextSource::Lang},
     {"btnModelTest", "FormMain_Label_btnModelTest", TextSource::Lang},
-    {"Button3", "FormMain_Label_btnDLUF", TextSource::Lang},
-    {"Button1", "FormMain_Label_btnDLF", TextSource::Lang},
+    // Each font button is captioned after the window it opens: Button1 the user-font window,
+    // Button3 the font window.
+    {"Button3", "FormMain_Label_btnDLF", TextSource::Lang},
+    {"Button1", "FormMain_Label_btnDLUF", TextSource::Lang},
     {"btnCommandTest", "FormMain_Label_btnCommandTest", TextSource::Lang},
     {"btnWifiFirewateDownload", "lblWifiFirewareDownload", TextSource::Lang},
     {"Button4", "FormMain_Label_btnPrinterStatus", TextSource::Lang},
