@@ -13,6 +13,7 @@
 #include "ui/params/FormParaSet_Hazel.h"
 #include "ui/params/FormParaSet_Oak.h"
 #include "ui/params/ParamWindows.h"
+#include "ui/common/ScreenFit.h"
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QGroupBox>
@@ -391,6 +392,58 @@ std::string CaptionCaseName(const ::testing::TestParamInfo<CaptionCase> &info)
 
 class ParamWindowCaptionTest : public ParamWindowTest, public ::testing::WithParamInterface<CaptionCase> {};
 
+// The window of a case, on the printer the test started.
+std::unique_ptr<ParamWindow> OpenCaptionCaseWindow(const CaptionCase &c, const FormContext &context)
+{
+    const QString model = QString::fromLatin1(c.model);
+    if (c.blockForm) {
+        ProtocolType = DetectProtocol(model);
+        return std::make_unique<BlockParamWindow>(QString::fromLatin1(c.blockForm), nullptr, context);
+    }
+    if (model == QLatin1String("Beech"))
+        return std::make_unique<T_frmParaSet_Beech>(nullptr, context);
+    if (model == QLatin1String("Alder-W"))
+        return std::make_unique<T_frmParaSet_Alder>(nullptr, context);
+    if (model == QLatin1String("Hazel-C"))
+        return std::make_unique<T_frmParaSet_Hazel>(nullptr, context);
+    return std::make_unique<T_frmParaSet_Oak>(nullptr, context);
+}
+
+// On a 1366 x 768 screen (728 left by the task bar) every parameter window opens whole, Set and
+// Close on the screen; Beech's tall tabs scroll.
+TEST_F(ParamWindowTest, EveryParameterWindowFitsA1366By768Screen)
+{
+    const QSize room(1366, 728);
+    constexpr int titleBar = 30;
+    SetScreenRoomForTests(room);
+    for (const char *language : {"1033", "2052"}) {
+        LangID = QString::fromLatin1(language);
+        for (const CaptionCase &c : captionCases) {
+            if (std::string(c.language) != language)
+                continue;
+            SCOPED_TRACE(std::string(c.model) + " " + language);
+            const QString model = QString::fromLatin1(c.model);
+            start(model, c.values);
+            std::unique_ptr<ParamWindow> window = OpenCaptionCaseWindow(c, context(model));
+            window->resize(window->sizeHint());
+            window->show();
+            waitForRead(*window);
+            window->resize(window->sizeHint());
+            EXPECT_LE(window->width(), room.width());
+            EXPECT_LE(window->height() + titleBar, room.height());
+            for (const char *name : {"btnSet", "btnClose"}) {
+                auto *button = child<QPushButton>(*window, name);
+                const QRect inWindow(button->mapTo(window.get(), QPoint(0, 0)), button->size());
+                EXPECT_TRUE(window->rect().contains(inWindow)) << name;
+            }
+            window.reset();
+            connection.Close();
+            Tspl_PortClose();
+        }
+    }
+    SetScreenRoomForTests(std::nullopt);
+}
+
 // Option lists say what the Chinese says: 关闭/打开 switch a function off and on, so the
 // English reads "Off"/"On", never the cover's "Closed"/"Open" or the window's "Close".
 TEST_F(ParamWindowTest, OnOffOptionListsReadAsOnAndOffInBothLanguages)
@@ -433,18 +486,7 @@ TEST_P(ParamWindowCaptionTest, EveryCaptionIsFilledAndNothingIsClipped)
     LangID = QString::fromLatin1(c.language);
     const QString model = QString::fromLatin1(c.model);
     start(model, c.values);
-    std::unique_ptr<ParamWindow> window;
-    if (c.blockForm) {
-        ProtocolType = DetectProtocol(model);
-        window = std::make_unique<BlockParamWindow>(QString::fromLatin1(c.blockForm), nullptr, context(model));
-    } else if (model == QLatin1String("Beech"))
-        window = std::make_unique<T_frmParaSet_Beech>(nullptr, context(model));
-    else if (model == QLatin1String("Alder-W"))
-        window = std::make_unique<T_frmParaSet_Alder>(nullptr, context(model));
-    else if (model == QLatin1String("Hazel-C"))
-        window = std::make_unique<T_frmParaSet_Hazel>(nullptr, context(model));
-    else
-        window = std::make_unique<T_frmParaSet_Oak>(nullptr, context(model));
+    std::unique_ptr<ParamWindow> window = OpenCaptionCaseWindow(c, context(model));
     window->show();
     waitForRead(*window);
     EXPECT_FALSE(window->windowTitle().isEmpty());

@@ -5,6 +5,7 @@
 #include "core/mdlGlobal.h"
 #include "lang/LangText.h"
 #include "params/SettingsFile.h"
+#include "ui/common/ScreenFit.h"
 #include "ui/common/TabOrder.h"
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -24,6 +25,11 @@
 #include <algorithm>
 
 namespace {
+
+// What the window adds around its tabs: the button row, the status line, margins, frame and
+// title bar.
+constexpr QSize kAroundTabs(40, 150);
+
 
 // The label of a control: "cmbDensity" and "txtTearOff" are labelled "lblDensity" and
 // "lblTearOff"; other controls get "lbl" before their name.
@@ -145,7 +151,9 @@ void ParamWindow::build(const std::vector<PagePlacement> &pages)
     buttons->addWidget(btnSet);
     buttons->addWidget(btnClose);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(tabs_);
+    // The tabs scroll when the screen is too small for them (a 1366 x 768 laptop): Set and
+    // Close stay on it.
+    layout->addWidget(new ScreenFitScrollArea(tabs_, kAroundTabs));
     layout->addLayout(buttons);
     layout->addWidget(statusBar);
     showAllFields();
