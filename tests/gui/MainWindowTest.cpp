@@ -15,9 +15,11 @@
 #include "ui/service/ServiceWindows.h"
 #include "ui/transfer/FormDLF.h"
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QScrollBar>
 #include <QDir>
@@ -194,6 +196,35 @@ TEST_F(MainWindow, WindowButtonsWithoutTheirWindowSaySoAndSendNothing)
         EXPECT_EQ(messages->count(MessageKind::Info), 1) << c.button.toStdString();
     }
     EXPECT_TRUE(libraries.tspl->written.isEmpty());
+}
+
+// However a row becomes selected, it is scrolled into view, and the window names the printer
+// the buttons act on.
+TEST_F(MainWindow, TheSelectedPrinterStaysInViewAndIsNamed)
+{
+    QByteArray rows;
+    for (int i = 0; i < 40; ++i)
+        rows += "Oak100|NET|NET,127.0.0." + QByteArray::number(i + 1) + "\n";
+    open(rows);
+    auto *list = child<QTreeWidget>("lvPrinterList");
+    const auto inView = [&](int row) {
+        return list->viewport()->rect().intersects(list->visualItemRect(list->topLevelItem(row)));
+    };
+    list->setCurrentItem(list->topLevelItem(39));
+    list->verticalScrollBar()->setValue(0); // the user scrolls away
+    ASSERT_FALSE(inView(39)) << "the list is shorter than its rows";
+    list->clearSelection(); // the remembered row comes back, in view
+    EXPECT_TRUE(list->topLevelItem(39)->isSelected());
+    EXPECT_TRUE(inView(39));
+    EXPECT_EQ(child<QLabel>("lblSelectedPrinter")->text(),
+              LangText("FormMain_Label_SelectedPrinter").replace("{0}", "Oak100").replace("{1}", "NET,127.0.0.40"));
+    list->setFocus();
+    for (int i = 0; i < 39; ++i) {
+        QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+        QApplication::sendEvent(list, &up);
+    }
+    EXPECT_TRUE(inView(0));
+    EXPECT_TRUE(child<QLabel>("lblSelectedPrinter")->text().endsWith("NET,127.0.0.1"));
 }
 
 // Each font button says the window it opens: "Download User Font" the user-font window,

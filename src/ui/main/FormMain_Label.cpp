@@ -226,6 +226,7 @@ T_frmMain_Label::T_frmMain_Label(const CommandLine &commandLine, QWidget *parent
         InstallQtTranslations(langId);
         fillLanguageEntries();
         captionControls();
+        showSelection();
     });
 }
 
@@ -271,6 +272,9 @@ void T_frmMain_Label::FormCreate()
         tabs->addWidget(tab);
     }
     tabs->addStretch();
+    // The printer the function buttons act on, in words, whatever the list shows.
+    lblSelectedPrinter_ = NamedLabel("lblSelectedPrinter");
+    tabs->addWidget(lblSelectedPrinter_);
     column->addWidget(scrollboxA);
 
     pages_ = new QStackedWidget(central);
@@ -619,6 +623,9 @@ void T_frmMain_Label::selectRow(int row)
     if (QTreeWidgetItem *item = lvPrinterList_->topLevelItem(row)) {
         lvPrinterList_->setCurrentItem(item);
         item->setSelected(true);
+        // A row selected for the user (the remembered one, after a reload) is shown, as the
+        // list shows the rows the arrow keys reach.
+        lvPrinterList_->scrollToItem(item);
     }
 }
 
@@ -649,6 +656,9 @@ void T_frmMain_Label::lvPrinterListClick()
 
 void T_frmMain_Label::showSelection()
 {
+    lblSelectedPrinter_->setText(LangText(QStringLiteral("FormMain_Label_SelectedPrinter"))
+                                     .replace(QStringLiteral("{0}"), selected_.defName)
+                                     .replace(QStringLiteral("{1}"), CurPortDescriptor));
     txtPrtVpidS_->setText(selected_.displayIdentity);
     if (!selected_.identityShown.isEmpty())
         edtInfo_PrtVpid_->setText(QStringLiteral("VPID:") + selected_.identityShown);
