@@ -409,6 +409,7 @@ TEST_F(MainWindow, AboutShowsTheVersionAndEachLibrarysLicence)
     EXPECT_TRUE(about->isVisible());
     const QString text = about->findChild<QLabel *>("lblAbout")->text();
     EXPECT_TRUE(text.contains(QStringLiteral(TREL_VERSION))) << text.toStdString();
+    EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral("V" TREL_VERSION))) << "one version, the build's";
     for (const ShippedLibrary &library : ShippedLibraries())
         EXPECT_TRUE(text.contains(library.name + " " + library.version + ": " + library.licence)) << text.toStdString();
     EXPECT_TRUE(text.contains(qVersion()));

@@ -1,5 +1,6 @@
 #include "ui/main/FormMain_Label.h"
 #include "caps/Capabilities.h"
+#include "core/BuildSettings.h"
 #include "caps/EditionFiles.h"
 #include "caps/ModelList.h"
 #include "caps/PrinterMap.h"
@@ -547,7 +548,8 @@ void T_frmMain_Label::fillLanguageEntries()
 
 void T_frmMain_Label::captionControls()
 {
-    const CaptionTexts texts{ReadFilesIni(LangIniFile, QStringLiteral("Global"), QStringLiteral("_Version")),
+    // One version, the build's, in the caption as in About.
+    const CaptionTexts texts{QStringLiteral("V" TREL_VERSION),
                              LangText(QStringLiteral("FormMain_Label_Caption")),
                              CatalogueText(QStringLiteral("Lang_All_00210171_11")),
                              CatalogueText(QStringLiteral("Lang_All_00210217_12"))};
