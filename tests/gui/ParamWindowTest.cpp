@@ -122,6 +122,11 @@ TEST_F(ParamWindowTest, OakWindowShowsWhatItReadAndSetsWhatWasChanged)
     EXPECT_EQ(tearOff->text(), "-150");
     emit tearOff->editingFinished(); // leaving the edit
     EXPECT_EQ(tearOff->text(), "-120");
+    // Ctrl+A selects all, as in any edit: the key rule filters typing, not shortcuts.
+    tearOff->deselect();
+    QKeyEvent selectAll(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
+    QCoreApplication::sendEvent(tearOff, &selectAll);
+    EXPECT_EQ(tearOff->selectedText(), "-120");
 
     auto *density = child<QComboBox>(window, "cmbDensity");
     density->setCurrentIndex(11);

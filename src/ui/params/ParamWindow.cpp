@@ -609,9 +609,12 @@ void ParamWindow::showEvent(QShowEvent *event)
 bool ParamWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
         const auto rule = editRules_.find(watched);
-        const QString typed = static_cast<QKeyEvent *>(event)->text();
-        if (rule != editRules_.end() && !typed.isEmpty() && !EditAcceptsKey(rule->second, typed[0]))
+        const QString typed = key->text();
+        // Shortcuts (select all, copy, paste) are not typing: the rule filters characters only.
+        const bool shortcut = key->modifiers() & Qt::ControlModifier;
+        if (rule != editRules_.end() && !shortcut && !typed.isEmpty() && !EditAcceptsKey(rule->second, typed[0]))
             return true; // swallowed, as the edit's key rule says
     }
     return QDialog::eventFilter(watched, event);
