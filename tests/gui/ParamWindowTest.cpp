@@ -252,6 +252,10 @@ TEST_F(ParamWindowTest, BeechRefusesAShortPinAndSendsNothing)
     waitForRead(window);
     EXPECT_EQ(child<QLineEdit>(window, "txtBTName")->text(), "BEECH"); // "-A1B2" cut off
     EXPECT_EQ(child<QLabel>(window, "Label3")->text(), "-120~+120");
+    // Its two tabs are told apart.
+    auto *tabs = child<QTabWidget>(window, "PageControl1");
+    EXPECT_EQ(tabs->tabText(tabs->indexOf(child<QWidget>(window, "tabRelease"))), "Anti-stick release");
+    EXPECT_EQ(tabs->tabText(tabs->indexOf(child<QWidget>(window, "tabSettings"))), "Printer Settings");
     QLineEdit *pin = child<QLineEdit>(window, "txtBTPWD");
     pin->setText(QStringLiteral("12"));
     emit pin->editingFinished();
