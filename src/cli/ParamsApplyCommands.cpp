@@ -297,7 +297,11 @@ Outcome ApplyToPrinter(CliContext &ctx, const CliPrinterTarget &target, const Se
     outcome.changes = plan.changes;
     if (!args.check && !plan.changes.empty()) {
         form.setWriteOnlyChanged(true);
-        form.write();
+        if (!form.write()) {
+            CliFailure(ctx, CliIoFailed, QStringLiteral("the settings were not saved"),
+                       QStringLiteral("the printer did not take them"));
+            return failed(Finish(CliIoFailed));
+        }
         outcome.changed = true;
     }
     if (const int status = Finish(CliOk); status != CliOk || ctx.failure)

@@ -41,7 +41,11 @@ int ChangePrinter(CliContext &ctx, const PrinterRow &row,
         CliFailureAbout(ctx, row.descriptor, CliUsageError, *refusal, QStringLiteral("nothing was sent"));
         return Finish(CliUsageError);
     }
-    form.write();
+    if (!form.write()) {
+        CliFailureAbout(ctx, row.descriptor, CliIoFailed, QStringLiteral("the settings were not saved"),
+                        QStringLiteral("the printer did not take them"));
+        return Finish(CliIoFailed);
+    }
     const int status = Finish(CliOk);
     const int read = ReportNotRead(ctx, row, form, QStringLiteral("left as the printer keeps them"));
     return status != CliOk ? status : read;

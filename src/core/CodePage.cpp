@@ -116,6 +116,17 @@ std::optional<QByteArray> EncodeToCodePageExactly(const QString &text, const QSt
     return result.bytes;
 }
 
+QString DecodeTextFile(const QByteArray &bytes, const QString &fallbackCodePage)
+{
+    if (const std::optional<QStringConverter::Encoding> marked = QStringConverter::encodingForData(bytes)) {
+        QStringDecoder decoder(*marked);
+        return decoder.decode(bytes); // the decoder drops the mark
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    return utf8.hasError() ? DecodeFromCodePage(bytes, fallbackCodePage) : text;
+}
+
 QString DecodeFromCodePage(const QByteArray &bytes, const QString &codePage)
 {
     iconv_t converter = iconv_open(Unicode32, codePage.toLatin1().constData());

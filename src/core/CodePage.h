@@ -20,3 +20,6 @@ std::optional<QByteArray> EncodeToCodePageExactly(const QString &text, const QSt
 // bytes read in the code page; a byte (or sequence) it does not define becomes U+FFFD. An
 // unknown code page reads as Latin-1.
 QString DecodeFromCodePage(const QByteArray &bytes, const QString &codePage);
+// A text file as its writer meant it: by its byte-order mark (UTF-8, UTF-16, UTF-32), as UTF-8
+// when every byte sequence is valid UTF-8, else in the fallback code page.
+QString DecodeTextFile(const QByteArray &bytes, const QString &fallbackCodePage);

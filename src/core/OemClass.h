@@ -30,7 +30,7 @@ struct OemModelData {
 
 // Texts the caption needs, read by the caller from the language file and the catalogue.
 struct CaptionTexts {
-    QString languageVersion;  // "_Version" of section "Global" of the language file
+    QString languageVersion;  // the build's version ("V" and the project version)
     QString mainCaption;      // "FormMain_Label_Caption"
     QString alternativeTitle; // catalogue "Lang_All_00210171_11"
     QString crossBorderWord;  // catalogue "Lang_All_00210217_12"

@@ -92,6 +92,16 @@ QString LangIdFromArgument(const QString &argument)
     return {};
 }
 
+QLocale LocaleOfLangId(const QString &langId)
+{
+    const int id = langId.toInt();
+    for (const auto &row : LocaleLanguageIds) {
+        if (row.id == id)
+            return QLocale(row.language, row.territory);
+    }
+    return QLocale::c();
+}
+
 QString WindowsLanguageId(const QLocale &locale)
 {
     const int id = LocaleId(locale);

@@ -39,6 +39,8 @@ QString LangIdFromArgument(const QString &argument);
 // The identifier Windows would report for a locale; empty for languages we do not map
 // (they then fall back to the language file's default).
 QString WindowsLanguageId(const QLocale &locale);
+// The locale of a language identifier (the language's main region); C for one we do not map.
+QLocale LocaleOfLangId(const QString &langId);
 // The system's default language identifier (QLocale::system()), unmapped.
 QString SystemDefaultLangID();
 // Folds the system language onto the language sections we ship: every Spanish variant to

@@ -1,6 +1,5 @@
 #include "params/BlockForm.h"
 #include "core/mdlGlobal.h"
-#include "lang/LangText.h"
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -236,22 +235,17 @@ void BlockForm::replaceField(const FieldDesc &field, const FieldState &value)
     }
 }
 
-void BlockForm::write()
+bool BlockForm::write()
 {
     // A form that went on with the zero block would write zeros over every setting it does not
     // show, so the printer's block is read once more first and nothing is written without it.
     if (!blockRead_) {
         ParamBlock stored{};
-        if (ReadParamBlock(stored) != QLatin1String("OK")) {
-            ShowError(LangText(QStringLiteral("_Err_ParaSet")));
-            return;
-        }
+        if (ReadParamBlock(stored) != QLatin1String("OK"))
+            return false;
         block_ = stored;
         blockRead_ = true;
     }
     replace();
-    if (WriteParamBlock(block_))
-        ShowInfo(LangText(QStringLiteral("_ParaSet_OK")));
-    else
-        ShowError(LangText(QStringLiteral("_Err_ParaSet")));
+    return WriteParamBlock(block_);
 }

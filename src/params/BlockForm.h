@@ -28,9 +28,9 @@ public:
 
     // The speed list for the base model (a form with a speed field).
     void prepare() override;
-    // Replaces the shown fields in the block read and writes it; "_ParaSet_OK" in an
-    // information box, or "_Err_ParaSet" in an error box.
-    void write() override;
+    // Replaces the shown fields in the block read and writes it; false when the block could
+    // not be read again (a form that went on with the zero block) or was not taken.
+    bool write() override;
 
     const ParamBlock &block() const { return block_; }
     // Whether the set button may be pressed: not after a failed read of a ReadFailure::Stay

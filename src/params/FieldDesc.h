@@ -103,6 +103,7 @@ struct FieldDesc {
     int parts = 0;             // Address and ReadOnlyParts
     int indexOffset = 0;       // ItemOffset: the stored byte is the item index plus this
     bool secret = false;       // a PIN: masked in the window, never printed or written to a file
+    bool bluetoothPin = false; // exactly four digits, checked by the set button (MakeBluetoothPin)
     ModelRule shown = {};      // empty: always shown
     ModelRule transfers = {};  // read and written (empty: whenever shown)
     ModelRule enabled = {};    // empty: always enabled
@@ -110,6 +111,17 @@ struct FieldDesc {
     bool isNumber() const { return min != max; }
     QString partName(int part) const { return objectName + QString::number(part + 1); }
 };
+
+// A Bluetooth PIN, the same in every form and in `trel`: an edit of four digits, masked, and
+// refused by the set button at any other length ("_Err_BTPWD_Len").
+inline void MakeBluetoothPin(FieldDesc &desc)
+{
+    desc.kind = FieldKind::Edit;
+    desc.chars = CharRule::Digits;
+    desc.maxLength = 4;
+    desc.secret = true;
+    desc.bluetoothPin = true;
+}
 
 // The attributes every field has, whatever its transport; the caller adds where the value lives.
 inline FieldDesc MakeField(QAnyStringView name, QAnyStringView objectName, QAnyStringView captionKey,

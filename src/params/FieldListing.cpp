@@ -59,6 +59,8 @@ QString FieldValues(const ParamForm &form, const FieldDesc &desc)
         const auto [min, max] = form.rangeOf(desc);
         if (min != max)
             return QStringLiteral("%1..%2").arg(min).arg(max);
+        if (desc.bluetoothPin)
+            return QStringLiteral("exactly 4 digits");
         return desc.maxLength > 0 ? QStringLiteral("%1, up to %2").arg(CharRuleText(desc.chars)).arg(desc.maxLength)
                                   : CharRuleText(desc.chars);
     }

@@ -160,7 +160,8 @@ std::vector<FieldDesc> PrintFields()
     fields.push_back(commandSet);
     FieldDesc lid = Field("lid_position", "cmbBoxPosition", "lblBoxPosition", "settings", FieldKind::Combo,
                           Encoding::ItemIndex, {KeyBoxPosition, 1, 1, 4});
-    lid.itemKeys = {QStringLiteral("Lang00010023"), QStringLiteral("btnDisable")};
+    // Item 0 is "off" (关闭), not the Close button's word that shares its Chinese text.
+    lid.itemKeys = {QStringLiteral("FormParaSet_Alder_LidOff"), QStringLiteral("btnDisable")};
     lid.shown = Listed(ModelGroup::AlderLidModels);
     fields.push_back(lid);
     FieldDesc heat = Field("heat_fine_tune", "cmbFinetuneHeatingTime", "FormParaSet_Willow_lblHeatAdj", "settings",
@@ -177,8 +178,7 @@ std::vector<FieldDesc> BluetoothFields()
     name.maxLength = 10;
     FieldDesc pin = Field("bt_pin", "txtBTPWD", "_BTPWD", "bluetooth", FieldKind::Edit, Encoding::Text,
                           {KeyBtPin, KeyTextBtPinRead, 1, KeyTextBtPinWritten});
-    pin.maxLength = 4;
-    pin.secret = true;
+    MakeBluetoothPin(pin);
     FieldDesc pairing = Field("bt_pairing", "chkSimplePairing", "FormParaSet_Cypress_chkSimplePairing", "bluetooth",
                               FieldKind::Check, Encoding::Keyword, {KeyBtSimplePairing, 1, 1});
     // The printer stores 0 for pairing on.
@@ -552,8 +552,6 @@ void AlderForm::userChanged(const QString &name)
 
 QString AlderForm::refusal() const
 {
-    if (bluetoothShown() && state(PinField).known() && state(PinField).text.trimmed().size() != 4)
-        return QStringLiteral("_Err_BTPWD_Len");
     // The module keeps 32 bytes; a longer name or password would arrive cut.
     for (const char *name : {"wifi_ssid", "wifi_password"}) {
         if (wifiShown() && FrameText(state(QString::fromLatin1(name)).text.trimmed()).size() > kWifiNameBytes)
@@ -562,10 +560,10 @@ QString AlderForm::refusal() const
     return {};
 }
 
-void AlderForm::write()
+bool AlderForm::write()
 {
     const auto write = [this](const char *name) { writeFrameField(QString::fromLatin1(name)); };
-    WriteKeyFrameSet(!context().listedIn(ModelGroup::AlderNoDrainModels), {[&] {
+    return WriteKeyFrameSet(!context().listedIn(ModelGroup::AlderNoDrainModels), {[&] {
         for (const char *name : {"bt_name", "bt_pin", "bt_pairing", "paper_type", "density", "lid_position", "speed",
                                  "print_stop", "heat_fine_tune", "wifi_mode", "wifi_dhcp", "wifi_switch",
                                  "wifi_ap_password", "wifi_ssid", "wifi_password"})

@@ -18,8 +18,9 @@ public:
     void prepare() override;
     QString refusal() const override;
     // DevPrt_Open, drain, the frames in the printer's order, "save_param_zone", "reset_printer",
-    // the "_ParaSet_OK" box, DevPrt_Release.
-    void write() override;
+    // DevPrt_Release; false when the port did not open.
+    bool write() override;
+    bool restartsPrinter() const override { return true; }
 
     bool bluetoothShown() const;
     bool ethernetShown() const;

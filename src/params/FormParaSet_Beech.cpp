@@ -136,18 +136,10 @@ bool BeechForm::readSequence()
     return true;
 }
 
-QString BeechForm::refusal() const
-{
-    const FieldState &pin = state(QStringLiteral("bt_pin"));
-    if (transfers(QStringLiteral("bt_pin")) && pin.known() && pin.text.trimmed().size() != 4)
-        return QStringLiteral("_Err_BTPWD_Len");
-    return {};
-}
-
-void BeechForm::write()
+bool BeechForm::write()
 {
     if (!DevPrt_Open())
-        return;
+        return false;
     for (const char *name : {"bt_name", "bt_pin", "power_up_position", "reprint_after_error", "code_page", "paper_type",
                              "density", "dhcp", "print_method"})
         writeField(QString::fromLatin1(name));
@@ -161,6 +153,7 @@ void BeechForm::write()
     writeRelease();
     DevPrt_Release();
     KvDoRelease(KvAction::ResetPrinter);
+    return true;
 }
 
 void BeechForm::userChanged(const QString &name)

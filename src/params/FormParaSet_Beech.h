@@ -10,8 +10,8 @@ public:
 
     QString className() const override { return QStringLiteral("T_frmParaSet_Beech"); }
     void prepare() override; // nothing is read before the window shows
-    QString refusal() const override;
-    void write() override;
+    bool write() override;
+    bool restartsPrinter() const override { return true; }
 
     // The tear-off range: 90 for the models under "IsTealOff90", else 120.
     int tearOffRange() const;

@@ -3,7 +3,6 @@
 #include "comm/mdlPrinterLib.h"
 #include "comm/mdlPrinterLib_TSPL.h"
 #include "comm/PrinterLibrary.h"
-#include "core/Messages.h"
 #include "core/mdlGlobal.h"
 #include "lang/LangText.h"
 #include "params/OptionTables.h"
@@ -81,7 +80,8 @@ std::vector<FieldDesc> HazelFields(const FormContext &context)
     FieldDesc reprint = Field("reprint_after_error", "cmbRePrintSwitch", "Lang_All_00210109_11", Encoding::OptionName,
                               KeyReprintAfterError, normal, normal);
     reprint.transfers = ByCode(CatalogueCode::HazelReprint);
-    FieldDesc paper = Field("paper_type", "cmbPaperMode", "Lang_All_00210093_11", Encoding::OptionName,
+    // The printer's paper detection (off, on, automatic), not a paper type.
+    FieldDesc paper = Field("paper_type", "cmbPaperMode", "FormParaSet_Hazel_lblPaperDetect", Encoding::OptionName,
                             KeyPaperDetectMode, normal, normal);
     paper.transfers = ByCode(CatalogueCode::HazelPaperMode);
     FieldDesc cutter = Field("cutter", "cmbCutters", "FormParaSet_Willow_lblCutters", Encoding::OptionName, KeyCutter, 1,
@@ -122,7 +122,7 @@ bool HazelForm::signedStop() const
 QString HazelForm::RowCaption(const QString &name)
 {
     const QString text = LangText(name);
-    const bool colon = name == QLatin1String("Lang_All_00210109_11") || name == QLatin1String("Lang_All_00210093_11") ||
+    const bool colon = name == QLatin1String("Lang_All_00210109_11") || name == QLatin1String("FormParaSet_Hazel_lblPaperDetect") ||
                        name == QLatin1String("Lang_All_00210024_11");
     return colon ? text + Text("Lang_All_00010002_11") : text;
 }
@@ -220,7 +220,7 @@ QString HazelForm::leaveEdit(const FieldDesc &desc, const QString &text) const
     return KeyFrameForm::leaveEdit(desc, text);
 }
 
-QString HazelForm::refusalText() const
+QString HazelForm::formRefusalText() const
 {
     if (!settable(LengthField) || !state(LengthField).known())
         return {};
@@ -234,9 +234,10 @@ QString HazelForm::refusalText() const
         .replace(QStringLiteral("{2}"), QString::number(kLongestLearnLength));
 }
 
-void HazelForm::write()
+bool HazelForm::write()
 {
-    if (DevPrt_Open()) {
+    const bool opened = DevPrt_Open();
+    if (opened) {
         for (const char *name : {"density", "speed", "baud_rate", "buzzer", "backlight"})
             writeFrameField(QString::fromLatin1(name));
         writeStop();
@@ -250,5 +251,5 @@ void HazelForm::write()
         writeFrameField(LengthField);
     }
     KeyFrameDo(KvAction::ResetPrinter);
-    Messages::current().showInfo(Text("_MSG_Title_Message"), Text("msgSRP"));
+    return opened;
 }

@@ -13,8 +13,9 @@ public:
     QString className() const override { return QStringLiteral("T_frmParaSet_Hazel"); }
     void prepare() override;
     // The learning length must be a number from 8 to 999.
-    QString refusalText() const override;
-    void write() override;
+    QString formRefusalText() const override;
+    bool write() override;
+    bool restartsPrinter() const override { return true; }
     // A settable row (read and written).
     bool settable(const QString &name) const { return transfers(name); }
     // The Hazel pair keeps the stop position as a signed number.

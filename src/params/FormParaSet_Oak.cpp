@@ -324,17 +324,8 @@ bool OakForm::readSequence()
                              "lid_position"})
         readField(QString::fromLatin1(name));
     readRelease();
-    showStatus(LangText(QStringLiteral("Lang_All_00210099_53")));
     DevPrt_Release();
     return true;
-}
-
-QString OakForm::refusal() const
-{
-    const FieldState &pin = state(QStringLiteral("bt_pin"));
-    if (transfers(QStringLiteral("bt_pin")) && pin.known() && pin.text.trimmed().size() != 4)
-        return QStringLiteral("_Err_BTPWD_Len");
-    return {};
 }
 
 void OakForm::clampForSending(const QString &name)
@@ -348,10 +339,10 @@ void OakForm::clampForSending(const QString &name)
     changed(name);
 }
 
-void OakForm::write()
+bool OakForm::write()
 {
     if (!DevPrt_Open())
-        return;
+        return false;
     for (const char *name : {"tear_off", "column_offset_dots"}) {
         FieldState &value = mutableState(QString::fromLatin1(name));
         if (value.visible && value.source == ValueSource::User && value.text.isEmpty()) {
@@ -386,6 +377,7 @@ void OakForm::write()
     Pause(kSaveParamSettleMs);
     DevPrt_Release();
     KvDoRelease(KvAction::ResetPrinter);
+    return true;
 }
 
 void OakForm::writeTearOff()

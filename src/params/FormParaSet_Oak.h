@@ -10,10 +10,9 @@ public:
 
     QString className() const override { return QStringLiteral("T_frmParaSet_Oak"); }
     void prepare() override;
-    // "_Err_BTPWD_Len" when the Bluetooth PIN is offered and is not 4 characters long.
-    QString refusal() const override;
     // The set button's sequence, ending with "save_param", the settle and "reset_printer".
-    void write() override;
+    bool write() override;
+    bool restartsPrinter() const override { return true; }
     void settingsLoaded() override;
     std::pair<int, int> rangeOf(const FieldDesc &desc) const override;
 

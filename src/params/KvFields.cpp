@@ -196,10 +196,7 @@ FieldDesc BluetoothPin()
 {
     FieldDesc desc = Combo("bt_pin", "txtBTPWD", "_BTPWD", "Lang_All_00210129_23", KvKey::BtPwd, Encoding::Text,
                            S("bluetooth"));
-    desc.kind = FieldKind::Edit;
-    desc.chars = CharRule::Digits;
-    desc.maxLength = 4;
-    desc.secret = true;
+    MakeBluetoothPin(desc);
     return desc;
 }
 

@@ -96,9 +96,7 @@ std::vector<FieldDesc> Build()
             desc.chars = CharRule::Printable;
             desc.maxLength = 16;
         } else if (name == QLatin1String("bt_pin")) {
-            desc.chars = CharRule::Digits;
-            desc.maxLength = 4;
-            desc.secret = true;
+            MakeBluetoothPin(desc);
         } else if (name == QLatin1String("bt_pairing") || name == QLatin1String("power_up_position")) {
             desc.itemKeys = offOn;
         } else if (name == QLatin1String("density")) {

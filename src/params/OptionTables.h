@@ -49,7 +49,7 @@ QStringList DhcpOptionList();      // "1=ON", "0=OFF"
 QStringList CommandSetOptionList(); // "4=TSPL", "7=ESC"
 QStringList ApPasswordOptionList(); // "0=OFF", "3=ON"
 QStringList EmulationOptionList();  // "0=ZPL", "1=DPL", "2=EPL", "3=TSPL"
-QStringList OpenCloseOptionList();  // 0 closed, 1 open (language texts)
+QStringList OpenCloseOptionList();  // 0 off, 1 on (language texts; 关闭/打开 switch a function)
 QStringList ThreeStateOptionList(int kind); // kind 3: off, auto; any other kind: off, on, auto
 QStringList OnOffOptionList();      // 1 on, 0 off
 QStringList FirmwareKindOptionList(); // "DFU 01", "BIN 01"

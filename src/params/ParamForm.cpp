@@ -2,6 +2,7 @@
 #include "comm/ReadingSequence.h"
 #include "core/mdlGlobal.h"
 #include "lang/LangText.h"
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -161,6 +162,19 @@ QString ParamForm::reportedValue(const QString &name) const
 }
 
 QString ParamForm::refusalText() const
+{
+    for (const FieldDesc &field : fields_) {
+        const FieldState &value = state(field.name);
+        if (!field.bluetoothPin || !transfers(field.name) || !value.visible || !value.enabled || !value.known())
+            continue;
+        const QString pin = value.text.trimmed();
+        if (pin.size() != 4 || !std::all_of(pin.begin(), pin.end(), [](QChar c) { return c.isDigit(); }))
+            return LangText(QStringLiteral("_Err_BTPWD_Len"));
+    }
+    return formRefusalText();
+}
+
+QString ParamForm::formRefusalText() const
 {
     const QString key = refusal();
     return key.isEmpty() ? QString() : LangText(key);

@@ -90,10 +90,16 @@ public:
     QString reportedValue(const QString &name) const;
     // The check of the set button: the language key of the refusal, empty when it may send.
     virtual QString refusal() const { return {}; }
-    // The refusal as the user reads it (forms whose message takes values override this).
-    virtual QString refusalText() const;
-    // The write sequence of the set button (call only when refusal() is empty).
-    virtual void write() = 0;
+    // The refusal as the user reads it: the rules every form shares (a Bluetooth PIN of
+    // other than four digits), then the form's own.
+    QString refusalText() const;
+    // The write sequence of the set button (call only when refusal() is empty). It shows no
+    // box of its own: the caller says the result, the same for every form. False when the
+    // form saw the printer refuse (a block it did not take, the port not opening); the port
+    // layer's open and write failures are the caller's to take (TakeLibraryFailures).
+    virtual bool write() = 0;
+    // Whether the write ends by restarting the printer (the result says so).
+    virtual bool restartsPrinter() const { return false; }
 
     const FormContext &context() const { return context_; }
     const std::vector<FieldDesc> &fields() const { return fields_; }
@@ -139,6 +145,8 @@ public:
     void setObserver(FormObserver observer) { observer_ = std::move(observer); }
 
 protected:
+    // The form's own refusal as the user reads it (forms whose message takes values override this).
+    virtual QString formRefusalText() const;
     // Whether write() sends this field's value: it is known, and changed when only changes
     // are written.
     bool sends(const QString &name) const;

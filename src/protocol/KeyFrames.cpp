@@ -2,9 +2,7 @@
 #include "comm/KvWire.h"
 #include "comm/PrinterLibrary.h"
 #include "comm/mdlPrinterLib.h"
-#include "core/Messages.h"
 #include "core/mdlGlobal.h"
-#include "lang/LangText.h"
 #include "protocol/KvVocabulary.h"
 #include <algorithm>
 
@@ -254,7 +252,6 @@ bool WriteKeyFrameSet(bool drainFirst, const std::vector<std::function<void()>> 
     if (DevPrt_Open())
         KvReadReply(kKvGetValCapacity);
     KeyFrameDo(KvAction::ResetPrinter);
-    Messages::current().showInfo(LangText("_MSG_Title_Message"), LangText("_ParaSet_OK"));
     DevPrt_Release();
     return true;
 }

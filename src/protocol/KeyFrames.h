@@ -137,6 +137,6 @@ QString KeyFrameGetVal(const QByteArray &key); // 100 ms, 512 bytes
 QByteArray DrainPendingInput();
 // The settings write of the frame forms: open (false when it fails); drain first when
 // asked; run the writers in order; do "save_param_zone", drain its reply with a 512-byte
-// read, do "reset_printer"; the "_ParaSet_OK" box; release. Writers report their own
-// failures.
+// read, do "reset_printer"; release. Writers report their own failures; the caller says
+// the result.
 bool WriteKeyFrameSet(bool drainFirst, const std::vector<std::function<void()>> &writers);

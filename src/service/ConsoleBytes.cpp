@@ -114,6 +114,34 @@ ConsoleBytes PageBytes(const QByteArray &page, bool hexMode, const ConsoleDpl &d
     return hexMode ? HexPageBytes(page, dpl) : TextPageBytes(page, dpl);
 }
 
+QByteArray WithCrLfLineEnds(const QByteArray &commandText)
+{
+    if (commandText.isEmpty())
+        return {};
+    QByteArray lines = commandText;
+    lines.replace("\r\n", "\n");
+    if (!lines.endsWith('\n'))
+        lines += '\n';
+    return lines.replace("\n", "\r\n");
+}
+
+QString ReceivedDump(QByteArrayView bytes, qsizetype firstOffset)
+{
+    constexpr qsizetype kPerLine = 16;
+    QString dump;
+    for (qsizetype start = 0; start < bytes.size(); start += kPerLine) {
+        const QByteArrayView line = bytes.sliced(start, std::min(kPerLine, bytes.size() - start));
+        QString text;
+        for (const char c : line)
+            text += c >= 0x20 && c < 0x7F ? QChar(QLatin1Char(c)) : QChar(u'.');
+        dump += QStringLiteral("%1  %2  %3\n")
+                    .arg(firstOffset + start, 4, 16, QChar(u'0'))
+                    .arg(BytesToHexSpaced(line).trimmed().toUpper(), -int(kPerLine * 3 - 1))
+                    .arg(text);
+    }
+    return dump;
+}
+
 QByteArray PlaceholderInsertText(const DplPlaceholder &placeholder, DplControlSet set, bool hexMode)
 {
     if (!hexMode)

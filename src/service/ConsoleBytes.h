@@ -57,6 +57,15 @@ ConsoleBytes TextPageBytes(const QByteArray &commandText, const ConsoleDpl &dpl)
 ConsoleBytes HexPageBytes(const QByteArray &hexPage, const ConsoleDpl &dpl);
 ConsoleBytes PageBytes(const QByteArray &page, bool hexMode, const ConsoleDpl &dpl);
 
+// A text page as a printer reads command lines: every line, the last one too, ends with CR LF
+// (the page holds bare line feeds). An empty page stays empty.
+QByteArray WithCrLfLineEnds(const QByteArray &commandText);
+
+// Received bytes for people: lines of 16 bytes, each with the offset of its first byte (from
+// firstOffset, four or more hexadecimal digits), the bytes in hexadecimal and the printable
+// ones as text ("." for the others); every line ends with a line feed.
+QString ReceivedDump(QByteArrayView bytes, qsizetype firstOffset);
+
 // What an insert button puts at the caret: the character's two hex digits and a space in hex
 // mode, the placeholder's own text in text mode. placeholder is one of DplPlaceholders().
 QByteArray PlaceholderInsertText(const DplPlaceholder &placeholder, DplControlSet set, bool hexMode);

@@ -33,14 +33,13 @@ QStringList AddressParts(const QString &reply)
 
 QString AddressValue(const QStringList &parts)
 {
-    QString value;
+    QStringList trimmed;
     for (int i = 0; i < AddressPartCount; ++i) {
-        const QString part = parts.value(i).trimmed();
-        if (part.isEmpty())
+        trimmed << parts.value(i).trimmed();
+        if (trimmed.last().isEmpty())
             return {};
-        value += part + QLatin1Char('.');
     }
-    return value;
+    return trimmed.join(QLatin1Char('.'));
 }
 
 std::optional<QString> BadAddressPart(const QStringList &parts)

@@ -15,8 +15,8 @@ struct EthernetSettings {
 // A reply of more than 6 characters split at "."; its first four parts (missing ones empty).
 // A shorter reply gives four empty parts.
 QStringList AddressParts(const QString &reply);
-// The value written for four parts: each part followed by "." (a dot after the fourth too);
-// empty when a part is empty after trimming.
+// The value written for four parts: the parts joined by "." ("192.168.1.77"); empty when a
+// part is empty after trimming.
 QString AddressValue(const QStringList &parts);
 // The first part that is not a whole number 0..255 (an address the printer cannot take), or nothing.
 std::optional<QString> BadAddressPart(const QStringList &parts);

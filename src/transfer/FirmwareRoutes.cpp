@@ -253,7 +253,7 @@ QString PacketFailureText(const FirmwareResult &result)
     default:
         break;
     }
-    return LangText(QStringLiteral("FormDownloadFont_ErrIO"));
+    return LangText(QStringLiteral("FormDFU_Hazel_ErrIO"));
 }
 
 // ---- package route ----
@@ -343,16 +343,25 @@ QString DfuToolPath()
     return QDir::isAbsolutePath(path) ? path : QDir::cleanPath(AppPath + path);
 }
 
+FirmwareResult CheckDfuTool()
+{
+    const QFileInfo tool(DfuToolPath());
+    return tool.isFile() && tool.isExecutable() ? FirmwareResult{} : Failed(FirmwareOutcome::ToolMissing);
+}
+
 FirmwareResult RunBootModeUpdate(FirmwarePort &port, const QByteArray &modeCommand)
 {
+    // A printer in boot mode waits for the program's transfer: without the program it is left
+    // there, so the program is looked for before the printer is told anything.
+    if (const FirmwareResult tool = CheckDfuTool(); !tool.succeeded())
+        return tool;
     if (!modeCommand.isEmpty()) {
         if (const int32_t status = port.open(); !IsOpenStatus(status))
             return Failed(FirmwareOutcome::OpenFailed, status);
         port.link().write(modeCommand);
         port.close();
     }
-    const QFileInfo tool(DfuToolPath());
-    if (!tool.isFile() || !tool.isExecutable() || !QProcess::startDetached(tool.filePath(), {}))
+    if (!QProcess::startDetached(DfuToolPath(), {}))
         return Failed(FirmwareOutcome::ToolMissing);
     return {};
 }
@@ -362,8 +371,8 @@ QString BootModeFailureText(const FirmwareResult &result)
     if (result.outcome == FirmwareOutcome::OpenFailed)
         return OpenFailureText(result.status);
     if (result.outcome == FirmwareOutcome::ToolMissing)
-        return QStringLiteral("The firmware update program %1 is missing or cannot be started. Set its path as DfuTool "
-                              "in section [Firmware] of %2.")
-            .arg(QDir::toNativeSeparators(DfuToolPath()), QDir::toNativeSeparators(OptionIniPath()));
+        return LangText(QStringLiteral("_Err_DfuToolMissing"))
+            .replace(QStringLiteral("{1}"), QDir::toNativeSeparators(DfuToolPath()))
+            .replace(QStringLiteral("{2}"), QDir::toNativeSeparators(OptionIniPath()));
     return {};
 }

@@ -110,9 +110,12 @@ QString PackageResultText(const FirmwareResult &result, const QString &basName);
 // The external update program: Option.ini [Firmware] DfuTool, a path relative to the program
 // folder unless absolute.
 QString DfuToolPath();
-// Sends the mode command (nothing when empty) on its own connection, then starts the update
-// program detached, without arguments. The program is started whether or not the printer
-// reacted; a failed open stops before it.
+// ToolMissing unless the update program is there and may be run.
+FirmwareResult CheckDfuTool();
+// Checks the update program, sends the mode command (nothing when empty) on its own
+// connection, then starts the program detached, without arguments. A missing program stops
+// before anything is sent; once the command went out the program is started whether or not
+// the printer reacted; a failed open stops before it.
 FirmwareResult RunBootModeUpdate(FirmwarePort &port, const QByteArray &modeCommand);
 // The message of a boot-mode failure (empty for success): the open failure, or the missing
 // program named with its setting.

@@ -53,10 +53,8 @@ bool FileWindowNameFits(const QString &name, bool directNotDpl)
     const int limit = directNotDpl ? 20 : 18;
     if (name.size() < limit)
         return true;
-    QString text = LangText(QStringLiteral("_Error_1102"));
-    if (directNotDpl)
-        text.replace(u"17"_qs, u"16"_qs);
-    ShowError(text);
+    // The message names the limit that refused the name, not a fixed figure.
+    ShowError(LangText(QStringLiteral("_Error_1102")).replace(u"{0}"_qs, QString::number(limit - 1)));
     return false;
 }
 

@@ -26,8 +26,8 @@ bool NameSafeInCommand(const QString &name);
 bool FileNameRulePasses(const QString &name);
 
 // The file window's length limit: names of 18 or more characters are refused, 20 or more
-// when the printer takes templates in its own language other than DPL (the message then
-// says 16 for 17). Shows "_Error_1102" and returns false when the name is too long.
+// when the printer takes templates in its own language other than DPL. Shows "_Error_1102"
+// with the longest length allowed for "{0}" and returns false when the name is too long.
 bool FileWindowNameFits(const QString &name, bool directNotDpl);
 
 // Stored names (the file's name without its folder; "drop n" removes the last n characters,

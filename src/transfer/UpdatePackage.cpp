@@ -1,4 +1,5 @@
 #include "transfer/UpdatePackage.h"
+#include "lang/LangText.h"
 #include <QtEndian>
 #include <array>
 
@@ -72,6 +73,15 @@ QString PackageProblemText(PackageProblem problem)
         return QStringLiteral("a part's data size runs past the end of the package");
     }
     return {};
+}
+
+QString DamagedPackageText(PackageProblem problem)
+{
+    const char *reason = problem == PackageProblem::Empty             ? "FormGDL_PkgEmpty"
+                         : problem == PackageProblem::TruncatedHeader ? "FormGDL_PkgCutHeader"
+                                                                      : "FormGDL_PkgPastEnd";
+    return LangText(QStringLiteral("FormGDL_ErrPackage"))
+        .replace(QStringLiteral("{0}"), LangText(QString::fromLatin1(reason)));
 }
 
 QString PackageStatusKey(int status)

@@ -37,6 +37,9 @@ struct PackageLayout {
 PackageLayout ParseUpdatePackage(QByteArrayView package);
 // What is wrong with a package, for people ("" when nothing is).
 QString PackageProblemText(PackageProblem problem);
+// The windows' message for a package that is not one: the file is at fault and nothing was
+// sent (language texts).
+QString DamagedPackageText(PackageProblem problem);
 
 // The language key of a package status byte the printer refused with (1 to 6); values
 // outside the table give the key of a general I/O failure.

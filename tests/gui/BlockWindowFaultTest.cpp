@@ -49,11 +49,25 @@ protected:
         density->setCurrentIndex(index);
         emit density->activated(index);
     }
-    // Set pressed; true once the window has closed.
-    static bool pressSet(BlockParamWindow &window)
+    // Set, then the window's answer: it closes after "saved", or stays with the user's values
+    // after a failure.
+    bool pressSet(BlockParamWindow &window)
     {
         window.findChild<QPushButton *>(QStringLiteral("btnSet"))->click();
-        return WaitFor([&] { return !window.isVisible(); }, 5000, 5);
+        return WaitFor([&] { return !window.isVisible() || !messages->texts().isEmpty(); }, 5000, 5);
+    }
+    // The failed Set's box: not saved, why, and the window still open with the value chosen.
+    void expectNotSaved(BlockParamWindow &window, const QString &why)
+    {
+        const QStringList errors = messages->texts(MessageKind::Error);
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_TRUE(errors[0].startsWith(LangText(QStringLiteral("_ParaSet_NotSaved")).section('{', 0, 0)) &&
+                    errors[0].contains(why))
+            << errors[0].toStdString();
+        EXPECT_TRUE(messages->texts(MessageKind::Info).isEmpty());
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_EQ(window.findChild<QComboBox *>(QStringLiteral("cmbDensity"))->currentIndex(), 3);
+        EXPECT_TRUE(window.findChild<QPushButton *>(QStringLiteral("btnSet"))->isEnabled()) << "Set can be tried again";
     }
 };
 
@@ -113,8 +127,7 @@ TEST_F(BlockWindowFaultTest, CedarsReadAtSetWritesThePrintersBlockOrNothing)
             Pause(100);
             EXPECT_EQ(printer->received(), "ZZZCR\n");
             EXPECT_EQ(printer->block(), stored);
-            EXPECT_EQ(messages->texts(MessageKind::Error), QStringList{LangText(QStringLiteral("_Err_ParaSet"))});
-            EXPECT_TRUE(messages->texts(MessageKind::Info).isEmpty());
+            expectNotSaved(*window, LangText(QStringLiteral("_Err_ParaSet")));
         }
         EXPECT_TRUE(WaitFor([&] { return !printer->clientConnected(); }, 2000, 5));
         window.reset();
@@ -132,8 +145,7 @@ TEST_F(BlockWindowFaultTest, ALinkDroppedAtTheWriteIsReportedAsAFailedSet)
     printer->setFault(sim::Fault::DisconnectAfter, 3); // the new connection's first 3 bytes
     chooseDensity(*window, 3);
     ASSERT_TRUE(pressSet(*window));
-    EXPECT_EQ(messages->texts(MessageKind::Error), QStringList{LangText(QStringLiteral("_Err_ParaSet"))});
-    EXPECT_TRUE(messages->texts(MessageKind::Info).isEmpty());
+    expectNotSaved(*window, LangText(QStringLiteral("_Err_WriteData")));
     EXPECT_EQ(printer->block(), stored);
 }
 

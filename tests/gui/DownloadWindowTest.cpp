@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
@@ -42,14 +43,63 @@ TEST_F(DownloadWindowTest, FileWindowListsDownloadsAndDeletesPictures)
     EXPECT_TRUE(printer.storedFile("bitmaps", "E_logo.GRF"));
     EXPECT_EQ(rows(list), (QStringList{"Flash a.GRF", "Flash logo.GRF", "RAM b.GRF"}));
 
+    // A delete cannot be undone: each asks, naming the file or the count, and a no sends nothing.
+    messages->clear();
     child<QPushButton>(window, "btnDelPic")->click();
-    EXPECT_EQ(messages->texts().last(), "Select") << "no row selected";
+    EXPECT_EQ(messages->texts(), QStringList{"Select"}) << "no row selected, no question";
     list->setCurrentItem(list->topLevelItem(1));
-    child<QPushButton>(window, "btnDelPic")->click();
-    EXPECT_EQ(printer.storedNames("bitmaps"), (QList<QByteArray>{"E_a.GRF", "R_b.GRF"}));
-    child<QPushButton>(window, "btnDelAllPic")->click();
-    EXPECT_TRUE(printer.storedNames("bitmaps").isEmpty());
+    struct Case {
+        const char *button;
+        QString question;
+        QList<QByteArray> storedAfterYes;
+    };
+    const Case cases[] = {
+        {"btnDelPic", "Delete logo.GRF?", {"E_a.GRF", "R_b.GRF"}},
+        {"btnDelAllPic", "Delete 2 files?", {}},
+    };
+    for (const Case &c : cases) {
+        const QList<QByteArray> before = printer.storedNames("bitmaps");
+        for (const bool yes : {false, true}) {
+            messages->clear();
+            printer.clearReceived();
+            messages->answer(yes);
+            child<QPushButton>(window, c.button)->click();
+            EXPECT_EQ(messages->texts(), QStringList{c.question}) << c.button;
+            if (!yes) {
+                EXPECT_TRUE(printer.received().isEmpty()) << c.button;
+                EXPECT_EQ(printer.storedNames("bitmaps"), before) << c.button;
+            }
+        }
+        EXPECT_TRUE(WaitFor([&] { return printer.storedNames("bitmaps") == c.storedAfterYes; }, 3000)) << c.button;
+    }
     EXPECT_EQ(list->topLevelItemCount(), 0);
+    messages->clear();
+    child<QPushButton>(window, "btnDelAllPic")->click();
+    EXPECT_TRUE(messages->texts().isEmpty()) << "nothing to delete, nothing to ask";
+}
+
+// A file typed past the open dialog's filter (a picture as a template) is stored only after a
+// question that names it, its size and what it becomes.
+TEST_F(DownloadWindowTest, AFileOfATypeNotOfferedIsSentOnlyAfterAYes)
+{
+    usePrinter("Heron", "Label");
+    const QString path = userFile("photo.png", QByteArray(3000, 'p'));
+    TfrmDLFile window(nullptr);
+    child<QComboBox>(window, "cmbFileType")->setCurrentIndex(1);
+    child<QLineEdit>(window, "edtFile")->setText(path);
+    auto *download = child<QPushButton>(window, "btnDownload");
+    messages->clear();
+    printer.clearReceived();
+    download->click();
+    EXPECT_EQ(messages->texts(), QStringList{"photo.png 3 KB not *.prn, as " +
+                                             child<QComboBox>(window, "cmbFileType")->currentText() + "?"});
+    EXPECT_EQ(download->text(), "DL");
+    EXPECT_TRUE(printer.received().isEmpty());
+    messages->clear();
+    messages->answer(true);
+    download->click();
+    ASSERT_TRUE(WaitFor([&] { return messages->texts().contains("Done"); }, 10000));
+    EXPECT_EQ(printer.storedFile("labels", "E_photo.zpl.prn"), QByteArray(3000, 'p'));
 }
 
 TEST_F(DownloadWindowTest, DirectPicturePrintTakesItsSizeAndOffsetsFromTheFields)
@@ -164,15 +214,22 @@ TEST_F(DownloadWindowTest, ClosingAWindowMidTransferStopsTheWorkerAndClosesThePo
         child<QPushButton>(*window, "btnDownload")->click();
         const auto stored = [&] { return printer.storedFile(c.kind, c.name).value_or(QByteArray()); };
         ASSERT_TRUE(WaitFor([&] { return stored().size() >= 1024; }, 5000));
+        // A no keeps the window and the transfer; a yes stops it and says so.
+        messages->clear();
+        window->close();
+        EXPECT_TRUE(window->isVisible());
+        const qsizetype kept = stored().size();
+        ASSERT_TRUE(WaitFor([&] { return stored().size() > kept; }, 5000)) << "the transfer goes on";
+        messages->answer(true);
         window->close();
         EXPECT_FALSE(window->isVisible());
+        EXPECT_EQ(messages->texts(), (QStringList{"Stop?", "Stop?", "Stopped"}));
         window.reset();
         EXPECT_LT(stored().size(), c.whole.size());
         EXPECT_EQ(stored(), c.whole.first(stored().size()));
         EXPECT_TRUE(WaitFor([&] { return !printer.clientConnected(); }, 3000));
         EXPECT_EQ(TsplLibrary().PrinterObjectCount(), objects);
     }
-    EXPECT_TRUE(messages->texts().isEmpty()) << messages->texts().join(u',').toStdString();
 }
 
 // Closing a window while an exchange on the GUI thread waits for a silent printer (a list
@@ -231,9 +288,10 @@ TEST_F(DownloadWindowTest, APrinterLostMidTransferEndsWithTheMessageAndAClosedPo
         ASSERT_TRUE(WaitFor([&] { return !messages->texts().isEmpty(); }, 10000));
         EXPECT_EQ(messages->texts(), QStringList{"IO"});
         EXPECT_TRUE(WaitFor([&] { return !printer.clientConnected(); }, 3000));
-        EXPECT_EQ(download->text(), "CC") << "until it is pressed";
-        download->click();
+        // The window is idle again: the next click starts a download.
         EXPECT_EQ(download->text(), "DL");
+        EXPECT_TRUE(child<QProgressBar>(window, "pbDownload")->isHidden());
+        EXPECT_TRUE(child<QLabel>(window, "lblProgress")->isHidden());
     }
     printer.clearFaults();
     messages->clear();
@@ -273,10 +331,11 @@ TEST_F(DownloadWindowTest, AnEmptyFileIsRefusedBeforeItIsAnnounced)
             fileType->setCurrentIndex(1); // a template
         child<QLineEdit>(*window, "edtFile")->setText(path);
         messages->clear();
+        messages->answer(true); // the font window offers other types than .prn
         printer.clearActions();
         auto *download = child<QPushButton>(*window, "btnDownload");
         download->click();
-        EXPECT_EQ(messages->texts(), QStringList{"Empty"});
+        EXPECT_EQ(messages->texts(MessageKind::Error), QStringList{"Empty"});
         EXPECT_EQ(download->text(), "DL");
         EXPECT_TRUE(printer.actions().isEmpty()) << printer.actions().join(u',').toStdString();
     }

@@ -11,8 +11,11 @@
 #include "lib/DiscoveryResponder.h"
 #include "ui/transfer/FormBatchUpdate.h"
 #include "ui/transfer/FormFirmware.h"
+#include "transfer/FirmwareRoutes.h"
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTreeWidget>
@@ -43,6 +46,7 @@ protected:
         SetPauseScale(1.0);
         ASSERT_EQ(child<QTreeWidget>(window, "lvPortList")->topLevelItemCount(), printers);
         chooseFile(window, "txtFileName", userFile("pkg.bin", PackagePartBytes("app", 2, PatternBytes(3000))));
+        messages->answer(true);
         child<QPushButton>(window, "btnDownload")->click();
     }
 };
@@ -62,12 +66,25 @@ TEST_F(FirmwareWindowTest, PacketWindowWritesTheImageAndClosingMidTransferCancel
         EXPECT_EQ(printer.firmwareImage(), image);
         EXPECT_TRUE(printer.actions().contains("update-mode-bytes"));
     }
-    printer.setLatencyMs(100);
+    // Slow acknowledgements stretch the transfer; they stay well inside the reply reads.
+    SetPauseScale(0.5);
+    printer.setFault(sim::Fault::AckSlow, 100);
     auto window = std::make_unique<TfrmDFU_Hazel>();
     chooseFile(*window, "edtFileName", userFile("big.bin", PatternBytes(40 * 1024)));
     child<QPushButton>(*window, "btnDownload")->click();
-    ASSERT_TRUE(WaitFor([&] { return printer.firmwareImage().size() >= 2048; }, 10000));
+    window->show();
+    // The progress bar counts this transfer's packets (the image holds the last one's).
+    auto *progress = child<QProgressBar>(*window, "pbProgress");
+    ASSERT_TRUE(WaitFor([&] { return progress->value() >= 2; }, 30000));
+    messages->clear();
     window->close();
+    EXPECT_TRUE(window->isVisible()) << "a no keeps the window and the transfer";
+    const int kept = progress->value();
+    ASSERT_TRUE(WaitFor([&] { return progress->value() > kept; }, 30000));
+    messages->answer(true);
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(messages->texts(), (QStringList{"Stop?", "Stop?", "Stopped"}));
     window.reset();
     EXPECT_LT(printer.firmwareImage().size(), 40 * 1024);
     EXPECT_TRUE(WaitFor([&] { return !printer.clientConnected(); }, 3000)) << "the port is closed";
@@ -87,6 +104,15 @@ TEST_F(FirmwareWindowTest, PackageWindowListsThePartsAndSendsThem)
     ASSERT_TRUE(WaitFor([&] { return messages->texts().contains("Done"); }, 10000));
     ASSERT_EQ(printer.packageParts().size(), 2u);
     EXPECT_EQ(printer.packageParts()[1].data, PatternBytes(2100));
+
+    // A package cut short: the file is to blame and nothing goes out.
+    writeLanguageFile("[1033]\nFormGDL_ErrPackage=Damaged: {0}\nFormGDL_PkgPastEnd=past end\n");
+    chooseFile(window, "edtFileName", userFile("cut.bin", package.chopped(1)));
+    messages->clear();
+    printer.clearReceived();
+    child<QPushButton>(window, "btnDownload")->click();
+    EXPECT_EQ(messages->texts(), QStringList{"Damaged: past end"});
+    EXPECT_TRUE(printer.received().isEmpty());
 }
 
 TEST_F(FirmwareWindowTest, MethodChoiceConfirmsOnlyAListedMethod)
@@ -104,6 +130,35 @@ TEST_F(FirmwareWindowTest, MethodChoiceConfirmsOnlyAListedMethod)
     EXPECT_TRUE(choice.confirmed());
     EXPECT_EQ(choice.chosenCode(), "BIN 01");
     EXPECT_EQ(type->currentText(), "Packets");
+}
+
+// The firmware button of a model updated by the external program (Jasper): the program is
+// looked for first, then the user is asked; only a yes puts the printer into boot mode.
+TEST_F(FirmwareWindowTest, BootModeNeedsTheProgramAndAYesBeforeTheCommand)
+{
+    writeLanguageFile("[1033]\n_Err_DfuToolMissing=NoTool {1}\n_Ask_DfuMode=Switch?\n");
+    messages->answer(true);
+    RunFirmwareButton("Jasper", "Jasper", nullptr);
+    EXPECT_EQ(messages->texts(), QStringList{"NoTool " + QDir::toNativeSeparators(DfuToolPath())})
+        << "no question while the program is missing";
+
+    ASSERT_TRUE(QDir(AppPath).mkpath("FWUpdate"));
+    QFile tool(DfuToolPath());
+    ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
+    tool.write("#!/bin/sh\n");
+    tool.close();
+    tool.setPermissions(tool.permissions() | QFile::ExeOwner);
+    for (const bool yes : {false, true}) {
+        messages->clear();
+        messages->answer(yes);
+        RunFirmwareButton("Jasper", "Jasper", nullptr);
+        EXPECT_EQ(messages->texts(MessageKind::Question), QStringList{"Switch?"});
+        EXPECT_EQ(messages->count(MessageKind::Error), 0);
+    }
+    // One command in all: the one after the yes (a command after the no would be a second).
+    ASSERT_TRUE(WaitFor([&] { return !printer.actions().isEmpty(); }, 3000));
+    Pause(100);
+    EXPECT_EQ(printer.actions(), QStringList{"ZZZDFUMODE"});
 }
 
 // Printers on 127.0.<n>.<2..> with their discovery responders; the batch window's scan goes
@@ -162,6 +217,47 @@ TEST_F(FirmwareWindowTest, BatchWindowScansAndUpdatesEveryPrinterListingTheFailu
     EXPECT_TRUE(child<QPushButton>(window, "btnDownload")->isEnabled());
 }
 
+// The package goes to the ticked printers only, and only after the user saw how many and
+// which; a Cancel or no ticked printer sends nothing.
+TEST_F(FirmwareWindowTest, BatchGoesToTheTickedPrintersAfterTheUserSawThem)
+{
+    writeLanguageFile("[1033]\nFormBulkUpdates_Ask={1} to {2}: {3}\nFormBulkUpdates_NoneTicked=Tick\n");
+    BatchNetwork network;
+    ASSERT_TRUE(network.start(3, 50));
+    TForm11 window;
+    ASSERT_NO_FATAL_FAILURE(scanAndStartBatch(window, 3));
+    ASSERT_TRUE(WaitFor([&] { return messages->count(MessageKind::Info) == 1; }, 20000));
+    // The rows come in the order the printers answered.
+    auto *list = child<QTreeWidget>(window, "lvPortList");
+    const auto shown = [&](int row) {
+        return list->topLevelItem(row)->text(0) + " (" + list->topLevelItem(row)->text(1) + ")";
+    };
+    const auto accepted = [&](int row) {
+        const int printer = list->topLevelItem(row)->text(1).section('.', 3).toInt() - 2;
+        return network.printers[size_t(printer)]->packagesAccepted();
+    };
+    for (int row : {0, 2})
+        list->topLevelItem(row)->setCheckState(0, Qt::Unchecked);
+    auto *download = child<QPushButton>(window, "btnDownload");
+    messages->clear();
+    messages->answer(false);
+    download->click();
+    EXPECT_EQ(messages->texts(MessageKind::Question), QStringList{"pkg.bin to 1: " + shown(1)});
+    list->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+    download->click();
+    EXPECT_EQ(messages->texts(MessageKind::Error), QStringList{"Tick"});
+    for (int row : {0, 2})
+        list->topLevelItem(row)->setCheckState(0, Qt::Checked);
+    messages->clear();
+    messages->answer(true);
+    download->click();
+    EXPECT_EQ(messages->texts(MessageKind::Question), QStringList{"pkg.bin to 2: " + shown(0) + ", " + shown(2)});
+    ASSERT_TRUE(WaitFor([&] { return messages->count(MessageKind::Info) == 1; }, 20000));
+    EXPECT_EQ(accepted(0), 2);
+    EXPECT_EQ(accepted(1), 1) << "unticked after the first batch";
+    EXPECT_EQ(accepted(2), 2);
+}
+
 // Printers that take a minute to store the package: the rows stay "downloading" with their
 // progress full, and closing the window ends the batch without waiting for them.
 TEST_F(FirmwareWindowTest, ClosingTheBatchWindowWhilePrintersStoreThePackageEndsTheBatch)
@@ -175,10 +271,12 @@ TEST_F(FirmwareWindowTest, ClosingTheBatchWindowWhilePrintersStoreThePackageEnds
     const QString downloading = LangText(BatchStateKey(BatchRowState::Downloading));
     ASSERT_TRUE(WaitFor([&] { return list->topLevelItem(1)->text(2) == downloading; }, 2000));
     EXPECT_EQ(list->topLevelItem(0)->text(2), downloading);
+    messages->clear();
+    messages->answer(true);
     window.close();
     for (int i = 0; i < 2; ++i)
         EXPECT_EQ(network.printers[size_t(i)]->packagesAccepted(), 0) << "the close waited for printer " << i;
-    EXPECT_EQ(messages->count(MessageKind::Info), 0) << "no end message after a close";
+    EXPECT_EQ(messages->texts(), (QStringList{"Stop?", "Stopped"})) << "no end message after a close";
 }
 
 } // namespace

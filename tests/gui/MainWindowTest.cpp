@@ -15,9 +15,11 @@
 #include "ui/service/ServiceWindows.h"
 #include "ui/transfer/FormDLF.h"
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QScrollBar>
 #include <QDir>
@@ -122,7 +124,7 @@ TEST_F(MainWindow, FirstShowListsTheRowsCaptionsAndSelectsTheFirst)
     EXPECT_TRUE(child("btnDeletePrinter")->isEnabled());
     EXPECT_EQ(child("btnQuit")->text(), LangText("FormMain_Label_btnQuit"));
     EXPECT_FALSE(child("btnQuit")->text().isEmpty());
-    EXPECT_EQ(child("btnScanTest")->text(), QString::fromUtf8("扫描测试"));
+    EXPECT_EQ(child("btnScanTest")->text(), "Scan test"); // the English interface is English throughout
     EXPECT_TRUE(child<QLineEdit>("txtProtocolType")->text().endsWith(",InitProtocolType"));
 }
 
@@ -148,7 +150,7 @@ TEST_F(MainWindow, FunctionButtonsSitInTheSlotsOfTheirModel)
 TEST_F(MainWindow, PortAndModelDecideTheExtraButtons)
 {
     open("Peony|NET|NET,127.0.0.9\nPeony|USB|USB\nOak100|COM|ttyS9,BAUDRATE_9600\n"
-         "Hazel|COM|ttyS9,BAUDRATE_9600\nWren|USB|USB\nIbis|NET|NET,127.0.0.9\n");
+         "Hazel|COM|ttyS9,BAUDRATE_9600\nWren|USB|USB\nIbis|NET|NET,127.0.0.9\nRowan80|USB|USB\n");
     EXPECT_TRUE(shown("btnIPMessage"));
     EXPECT_FALSE(shown("btnFWAllUpdate"));
     selectRow(1);
@@ -159,12 +161,22 @@ TEST_F(MainWindow, PortAndModelDecideTheExtraButtons)
     selectRow(3);
     EXPECT_TRUE(shown("btnDFU"));
     EXPECT_TRUE(shown("sbtnSysPara"));
+    EXPECT_TRUE(child("btnPrinterInformation")->isEnabled());
     selectRow(4);
     EXPECT_FALSE(shown("sbtnSysPara"));
     selectRow(5);
     EXPECT_TRUE(shown("btnFWAllUpdate"));
     EXPECT_FALSE(shown("btnDFU2"));
     EXPECT_FALSE(shown("btnMore"));
+    // A receipt printer (ESC/POS only) cannot answer the information window: off, saying why.
+    selectRow(6);
+    ASSERT_TRUE(shown("btnPrinterInformation"));
+    EXPECT_FALSE(child("btnPrinterInformation")->isEnabled());
+    EXPECT_EQ(child("btnPrinterInformation")->toolTip(), LangText("FormMain_Label_InfoNotInLanguage"));
+    EXPECT_FALSE(child("btnPrinterInformation")->toolTip().isEmpty());
+    selectRow(5);
+    EXPECT_TRUE(child("btnPrinterInformation")->isEnabled());
+    EXPECT_TRUE(child("btnPrinterInformation")->toolTip().isEmpty());
 }
 
 // Buttons whose windows come with later features open through the registry, which says
@@ -184,6 +196,55 @@ TEST_F(MainWindow, WindowButtonsWithoutTheirWindowSaySoAndSendNothing)
         EXPECT_EQ(messages->count(MessageKind::Info), 1) << c.button.toStdString();
     }
     EXPECT_TRUE(libraries.tspl->written.isEmpty());
+}
+
+// However a row becomes selected, it is scrolled into view, and the window names the printer
+// the buttons act on.
+TEST_F(MainWindow, TheSelectedPrinterStaysInViewAndIsNamed)
+{
+    QByteArray rows;
+    for (int i = 0; i < 40; ++i)
+        rows += "Oak100|NET|NET,127.0.0." + QByteArray::number(i + 1) + "\n";
+    open(rows);
+    auto *list = child<QTreeWidget>("lvPrinterList");
+    const auto inView = [&](int row) {
+        return list->viewport()->rect().intersects(list->visualItemRect(list->topLevelItem(row)));
+    };
+    list->setCurrentItem(list->topLevelItem(39));
+    list->verticalScrollBar()->setValue(0); // the user scrolls away
+    ASSERT_FALSE(inView(39)) << "the list is shorter than its rows";
+    list->clearSelection(); // the remembered row comes back, in view
+    EXPECT_TRUE(list->topLevelItem(39)->isSelected());
+    EXPECT_TRUE(inView(39));
+    EXPECT_EQ(child<QLabel>("lblSelectedPrinter")->text(),
+              LangText("FormMain_Label_SelectedPrinter").replace("{0}", "Oak100").replace("{1}", "NET,127.0.0.40"));
+    list->setFocus();
+    for (int i = 0; i < 39; ++i) {
+        QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+        QApplication::sendEvent(list, &up);
+    }
+    EXPECT_TRUE(inView(0));
+    EXPECT_TRUE(child<QLabel>("lblSelectedPrinter")->text().endsWith("NET,127.0.0.1"));
+}
+
+// Each font button says the window it opens: "Download User Font" the user-font window,
+// "Download Font" the font window.
+TEST_F(MainWindow, FontButtonsAreCaptionedAfterTheirWindows)
+{
+    writeFile("UtilityForLabelLanguage.ini", "[LanguageCollect]\nList=1033\nDefaultLanguageID=1033\n[1033]\n"
+                                             "FormMain_Label_btnDLUF=UF\nFormMain_Label_btnDLF=F\n"
+                                             "FormMain_Label_WindowNotAvailable=opens {0}\n");
+    open("Oak100|USB|USB\n");
+    const struct {
+        const char *button, *caption, *window;
+    } cases[] = {{"Button1", "UF", "opens TfrmDLUF"}, {"Button3", "F", "opens TfrmDLF"}};
+    for (const auto &c : cases) {
+        ASSERT_TRUE(shown(c.button)) << c.button;
+        EXPECT_EQ(child(c.button)->text(), c.caption) << c.button;
+        messages->clear();
+        child(c.button)->click();
+        EXPECT_EQ(messages->texts(MessageKind::Info), QStringList{c.window}) << c.button;
+    }
 }
 
 // The command console leaves the printer object for its own model word; the scan test needs
@@ -348,6 +409,7 @@ TEST_F(MainWindow, AboutShowsTheVersionAndEachLibrarysLicence)
     EXPECT_TRUE(about->isVisible());
     const QString text = about->findChild<QLabel *>("lblAbout")->text();
     EXPECT_TRUE(text.contains(QStringLiteral(TREL_VERSION))) << text.toStdString();
+    EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral("V" TREL_VERSION))) << "one version, the build's";
     for (const ShippedLibrary &library : ShippedLibraries())
         EXPECT_TRUE(text.contains(library.name + " " + library.version + ": " + library.licence)) << text.toStdString();
     EXPECT_TRUE(text.contains(qVersion()));

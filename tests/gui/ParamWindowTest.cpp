@@ -13,6 +13,7 @@
 #include "ui/params/FormParaSet_Hazel.h"
 #include "ui/params/FormParaSet_Oak.h"
 #include "ui/params/ParamWindows.h"
+#include "ui/common/ScreenFit.h"
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QGroupBox>
@@ -121,6 +122,11 @@ TEST_F(ParamWindowTest, OakWindowShowsWhatItReadAndSetsWhatWasChanged)
     EXPECT_EQ(tearOff->text(), "-150");
     emit tearOff->editingFinished(); // leaving the edit
     EXPECT_EQ(tearOff->text(), "-120");
+    // Ctrl+A selects all, as in any edit: the key rule filters typing, not shortcuts.
+    tearOff->deselect();
+    QKeyEvent selectAll(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
+    QCoreApplication::sendEvent(tearOff, &selectAll);
+    EXPECT_EQ(tearOff->selectedText(), "-120");
 
     auto *density = child<QComboBox>(window, "cmbDensity");
     density->setCurrentIndex(11);
@@ -131,6 +137,47 @@ TEST_F(ParamWindowTest, OakWindowShowsWhatItReadAndSetsWhatWasChanged)
     EXPECT_TRUE(sent.startsWith(SetLine("ppl", "tsc")));
     EXPECT_TRUE(sent.contains(SetLine("density", "11")));
     EXPECT_TRUE(sent.contains(SetLine("tear_off", "-120") + DoLine("save_param") + DoLine("reset_printer")));
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(messages->texts(MessageKind::Info),
+              QStringList{LangText(QStringLiteral("_ParaSet_OK")) + "\n" + LangText(QStringLiteral("msgSRP"))});
+}
+
+// A read that left settings unknown says so in the status line, naming them; a Set on a
+// printer that went away keeps the window and the user's values and says it was not saved;
+// the Set that works says "saved" as every window does.
+TEST_F(ParamWindowTest, OakWindowNamesWhatWasNotReadAndKeepsTheEditsWhenTheSetFails)
+{
+    start(QStringLiteral("Oak100"), {{"speed", ""}});
+    T_frmParaSet_Oak window(nullptr, context(QStringLiteral("Oak100")));
+    window.show();
+    waitForRead(window);
+    const QString status = child<QStatusBar>(window, "StatusBarA")->currentMessage();
+    const QString notRead = LangText(QStringLiteral("_ParaRead_Some")).section('{', 0, 0);
+    EXPECT_TRUE(status.contains(notRead) && status.endsWith(LangText(QStringLiteral("FormParaSet_Willow_lblPrintSpeed"))))
+        << status.toStdString();
+
+    auto *density = child<QComboBox>(window, "cmbDensity");
+    density->setCurrentIndex(11);
+    emit density->activated(11);
+    printer->setFault(sim::Fault::DisconnectAfter, 1);
+    messages->clear();
+    child<QPushButton>(window, "btnSet")->click();
+    const QStringList errors = messages->texts(MessageKind::Error);
+    ASSERT_FALSE(errors.isEmpty());
+    EXPECT_TRUE(errors.last().startsWith(LangText(QStringLiteral("_ParaSet_NotSaved")).section('{', 0, 0)))
+        << errors.last().toStdString();
+    EXPECT_TRUE(errors.last().contains(LangText(QStringLiteral("_Err_WriteData")))) << errors.last().toStdString();
+    EXPECT_TRUE(messages->texts(MessageKind::Info).isEmpty());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(density->currentIndex(), 11);
+    EXPECT_TRUE(child<QPushButton>(window, "btnSet")->isEnabled());
+
+    printer->clearFaults();
+    messages->clear();
+    child<QPushButton>(window, "btnSet")->click();
+    EXPECT_TRUE(receivedThrough(DoLine("reset_printer")).contains(SetLine("density", "11")));
+    EXPECT_EQ(messages->texts(MessageKind::Info),
+              QStringList{LangText(QStringLiteral("_ParaSet_OK")) + "\n" + LangText(QStringLiteral("msgSRP"))});
     EXPECT_FALSE(window.isVisible());
 }
 
@@ -205,15 +252,52 @@ TEST_F(ParamWindowTest, BeechRefusesAShortPinAndSendsNothing)
     waitForRead(window);
     EXPECT_EQ(child<QLineEdit>(window, "txtBTName")->text(), "BEECH"); // "-A1B2" cut off
     EXPECT_EQ(child<QLabel>(window, "Label3")->text(), "-120~+120");
+    // Its two tabs are told apart.
+    auto *tabs = child<QTabWidget>(window, "PageControl1");
+    EXPECT_EQ(tabs->tabText(tabs->indexOf(child<QWidget>(window, "tabRelease"))), "Anti-stick release");
+    EXPECT_EQ(tabs->tabText(tabs->indexOf(child<QWidget>(window, "tabSettings"))), "Printer Settings");
     QLineEdit *pin = child<QLineEdit>(window, "txtBTPWD");
     pin->setText(QStringLiteral("12"));
     emit pin->editingFinished();
     printer->clearReceived();
     child<QPushButton>(window, "btnSet")->click();
-    EXPECT_EQ(messages->texts(MessageKind::Error), QStringList({"The Bluetooth PIN must have exactly 4 characters."}));
+    EXPECT_EQ(messages->texts(MessageKind::Error), QStringList({"The Bluetooth PIN must have exactly 4 digits."}));
     EXPECT_TRUE(window.isVisible());
     Pause(200);
     EXPECT_TRUE(printer->received().isEmpty());
+}
+
+// One PIN rule for every window with a Bluetooth PIN, whatever its transport: four digits or
+// nothing is sent.
+TEST_F(ParamWindowTest, EveryWindowWithAPinRefusesOtherThanFourDigits)
+{
+    struct Case {
+        const char *model;
+        std::function<std::unique_ptr<ParamWindow>(FormContext)> open;
+    };
+    const Case cases[] = {
+        {"Birch-BT", [](FormContext c) { return std::make_unique<BlockParamWindow>("T_frmParaSet_Birch", nullptr, c); }},
+        {"Alder-BT", [](FormContext c) { return std::make_unique<T_frmParaSet_Alder>(nullptr, c); }},
+        {"Beech", [](FormContext c) { return std::make_unique<T_frmParaSet_Beech>(nullptr, c); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.model);
+        start(QString::fromLatin1(c.model));
+        const std::unique_ptr<ParamWindow> window = c.open(context(QString::fromLatin1(c.model)));
+        window->show();
+        waitForRead(*window);
+        QLineEdit *pin = child<QLineEdit>(*window, "txtBTPWD");
+        ASSERT_TRUE(pin->isEnabled());
+        pin->setText(QStringLiteral("123"));
+        emit pin->editingFinished();
+        messages->clear();
+        printer->clearReceived();
+        child<QPushButton>(*window, "btnSet")->click();
+        EXPECT_EQ(messages->texts(MessageKind::Error), QStringList({"The Bluetooth PIN must have exactly 4 digits."}));
+        EXPECT_TRUE(window->isVisible());
+        Pause(200);
+        EXPECT_TRUE(printer->received().isEmpty());
+    }
 }
 
 TEST_F(ParamWindowTest, ClosingTheWindowWhileItReadsSendsNothingMore)
@@ -317,6 +401,93 @@ std::string CaptionCaseName(const ::testing::TestParamInfo<CaptionCase> &info)
 
 class ParamWindowCaptionTest : public ParamWindowTest, public ::testing::WithParamInterface<CaptionCase> {};
 
+// The window of a case, on the printer the test started.
+std::unique_ptr<ParamWindow> OpenCaptionCaseWindow(const CaptionCase &c, const FormContext &context)
+{
+    const QString model = QString::fromLatin1(c.model);
+    if (c.blockForm) {
+        ProtocolType = DetectProtocol(model);
+        return std::make_unique<BlockParamWindow>(QString::fromLatin1(c.blockForm), nullptr, context);
+    }
+    if (model == QLatin1String("Beech"))
+        return std::make_unique<T_frmParaSet_Beech>(nullptr, context);
+    if (model == QLatin1String("Alder-W"))
+        return std::make_unique<T_frmParaSet_Alder>(nullptr, context);
+    if (model == QLatin1String("Hazel-C"))
+        return std::make_unique<T_frmParaSet_Hazel>(nullptr, context);
+    return std::make_unique<T_frmParaSet_Oak>(nullptr, context);
+}
+
+// On a 1366 x 768 screen (728 left by the task bar) every parameter window opens whole, Set and
+// Close on the screen; Beech's tall tabs scroll.
+TEST_F(ParamWindowTest, EveryParameterWindowFitsA1366By768Screen)
+{
+    const QSize room(1366, 728);
+    constexpr int titleBar = 30;
+    SetScreenRoomForTests(room);
+    for (const char *language : {"1033", "2052"}) {
+        LangID = QString::fromLatin1(language);
+        for (const CaptionCase &c : captionCases) {
+            if (std::string(c.language) != language)
+                continue;
+            SCOPED_TRACE(std::string(c.model) + " " + language);
+            const QString model = QString::fromLatin1(c.model);
+            start(model, c.values);
+            std::unique_ptr<ParamWindow> window = OpenCaptionCaseWindow(c, context(model));
+            window->resize(window->sizeHint());
+            window->show();
+            waitForRead(*window);
+            window->resize(window->sizeHint());
+            EXPECT_LE(window->width(), room.width());
+            EXPECT_LE(window->height() + titleBar, room.height());
+            for (const char *name : {"btnSet", "btnClose"}) {
+                auto *button = child<QPushButton>(*window, name);
+                const QRect inWindow(button->mapTo(window.get(), QPoint(0, 0)), button->size());
+                EXPECT_TRUE(window->rect().contains(inWindow)) << name;
+            }
+            window.reset();
+            connection.Close();
+            Tspl_PortClose();
+        }
+    }
+    SetScreenRoomForTests(std::nullopt);
+}
+
+// Option lists say what the Chinese says: 关闭/打开 switch a function off and on, so the
+// English reads "Off"/"On", never the cover's "Closed"/"Open" or the window's "Close".
+TEST_F(ParamWindowTest, OnOffOptionListsReadAsOnAndOffInBothLanguages)
+{
+    struct Case {
+        const char *model;
+        const char *language;
+        const char *combo;
+        QStringList items;
+    };
+    const Case cases[] = {
+        {"Hazel-C", "1033", "cmbCutters", {"Off", "On"}},
+        {"Hazel-C", "2052", "cmbCutters", {QString::fromUtf8("关闭"), QString::fromUtf8("打开")}},
+        {"Alder-W", "1033", "cmbBoxPosition", {"Off", "Disable"}},
+        {"Alder-W", "2052", "cmbBoxPosition", {QString::fromUtf8("关闭"), QString::fromUtf8("禁用")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.model) + " " + c.language);
+        LangID = QString::fromLatin1(c.language);
+        const QString model = QString::fromLatin1(c.model);
+        start(model);
+        std::unique_ptr<ParamWindow> window;
+        if (model == QLatin1String("Hazel-C"))
+            window = std::make_unique<T_frmParaSet_Hazel>(nullptr, context(model));
+        else
+            window = std::make_unique<T_frmParaSet_Alder>(nullptr, context(model));
+        auto *combo = child<QComboBox>(*window, c.combo);
+        QStringList items;
+        for (int i = 0; i < combo->count(); ++i)
+            items << combo->itemText(i);
+        EXPECT_EQ(items, c.items);
+    }
+    EXPECT_EQ(LangText("FormParaSet_Hazel_lblPaperDetect"), QString::fromUtf8("纸张检测")) << "the Hazel paper row";
+}
+
 TEST_P(ParamWindowCaptionTest, EveryCaptionIsFilledAndNothingIsClipped)
 {
     const CaptionCase &c = GetParam();
@@ -324,18 +495,7 @@ TEST_P(ParamWindowCaptionTest, EveryCaptionIsFilledAndNothingIsClipped)
     LangID = QString::fromLatin1(c.language);
     const QString model = QString::fromLatin1(c.model);
     start(model, c.values);
-    std::unique_ptr<ParamWindow> window;
-    if (c.blockForm) {
-        ProtocolType = DetectProtocol(model);
-        window = std::make_unique<BlockParamWindow>(QString::fromLatin1(c.blockForm), nullptr, context(model));
-    } else if (model == QLatin1String("Beech"))
-        window = std::make_unique<T_frmParaSet_Beech>(nullptr, context(model));
-    else if (model == QLatin1String("Alder-W"))
-        window = std::make_unique<T_frmParaSet_Alder>(nullptr, context(model));
-    else if (model == QLatin1String("Hazel-C"))
-        window = std::make_unique<T_frmParaSet_Hazel>(nullptr, context(model));
-    else
-        window = std::make_unique<T_frmParaSet_Oak>(nullptr, context(model));
+    std::unique_ptr<ParamWindow> window = OpenCaptionCaseWindow(c, context(model));
     window->show();
     waitForRead(*window);
     EXPECT_FALSE(window->windowTitle().isEmpty());

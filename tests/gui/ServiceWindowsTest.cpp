@@ -9,6 +9,7 @@
 #include "lang/LangText.h"
 #include "lib/SimPrinter.h"
 #include "protocol/KeyFrames.h"
+#include "service/ConsoleBytes.h"
 #include "support/RealPrinterLibraries.h"
 #include "support/RecordingMessages.h"
 #include "support/ServedPrinter.h"
@@ -98,7 +99,8 @@ TEST_F(ServiceWindows, ConsoleSendsAHexPageAndShowsTheReply)
     child<QCheckBox>(window, "chkSendAndRead")->setChecked(true);
     child<QPushButton>(window, "btnSend")->click();
     EXPECT_EQ(ReceivedBy(*printer, request.size()), request);
-    EXPECT_EQ(child<QPlainTextEdit>(window, "mmoReadData")->toPlainText(), "323033");
+    const QString dump = "0000  32 30 33" + QString(39, ' ') + "  203\n";
+    EXPECT_EQ(child<QPlainTextEdit>(window, "mmoReadData")->toPlainText(), dump);
     EXPECT_EQ(messages->texts(MessageKind::Info), QStringList{LangText("SendTip")});
     EXPECT_TRUE(child<QWidget>(window, "lblSendTip")->isVisible());
     EXPECT_FALSE(child<QWidget>(window, "gpbControlCode")->isVisible()); // not the DPL printer
@@ -106,7 +108,7 @@ TEST_F(ServiceWindows, ConsoleSendsAHexPageAndShowsTheReply)
 
     // The read button reads again: nothing waits now, so nothing is added.
     child<QPushButton>(window, "btnReadData")->click();
-    EXPECT_EQ(child<QPlainTextEdit>(window, "mmoReadData")->toPlainText(), "323033");
+    EXPECT_EQ(child<QPlainTextEdit>(window, "mmoReadData")->toPlainText(), dump);
     child<QPushButton>(window, "btnClearAllTab")->click();
     EXPECT_TRUE(child<QPlainTextEdit>(window, "RE1")->toPlainText().isEmpty());
     EXPECT_TRUE(child<QPlainTextEdit>(window, "mmoReadData")->toPlainText().isEmpty());
@@ -150,6 +152,24 @@ TEST_F(ServiceWindows, ConsoleFiltersKeysAndRefusesBadPages)
     EXPECT_EQ(page->toPlainText(), "AB");
 }
 
+// A text page goes out as command lines, each ended with CR LF; a reply longer than a line
+// shows as dump lines with their offsets and the printable bytes as text.
+TEST_F(ServiceWindows, ConsoleSendsTextLinesWithCrLfAndDumpsTheReply)
+{
+    serve("Oak100");
+    T_frmCommandTest window;
+    window.show();
+    child<QRadioButton>(window, "rdoChar")->setChecked(true);
+    child<QPlainTextEdit>(window, "RE1")->setPlainText("SIZE 40 mm,30 mm\nCLS\nPRINT 1");
+    child<QPushButton>(window, "btnSend")->click();
+    const QByteArray lines = "SIZE 40 mm,30 mm\r\nCLS\r\nPRINT 1\r\n";
+    EXPECT_EQ(ReceivedBy(*printer, int(lines.size())), lines);
+
+    EXPECT_EQ(ReceivedDump(QByteArray("0123456789ABCDEF\x01xy", 19), 0x20),
+              "0020  30 31 32 33 34 35 36 37 38 39 41 42 43 44 45 46  0123456789ABCDEF\n"
+              "0030  01 78 79" + QString(39, ' ') + "  .xy\n");
+}
+
 TEST_F(ServiceWindows, ConsoleLoadsFilesWithinItsLimit)
 {
     serve("Oak100");
@@ -163,13 +183,29 @@ TEST_F(ServiceWindows, ConsoleLoadsFilesWithinItsLimit)
     EXPECT_EQ(child<QPlainTextEdit>(window, "RE1")->toPlainText(), "1B 40 00 ");
     EXPECT_EQ(child<QLineEdit>(window, "edtFileName")->text(), small.fileName());
 
+    // A text page loads a command file in its own encoding: UTF-8 with or without its mark,
+    // UTF-16 by its mark.
+    child<QRadioButton>(window, "rdoChar")->setChecked(true);
+    const QString text = QStringLiteral("TEXT 10,10,\"TSS24.BF2\",0,1,1,\"温度 25°C\"");
+    const QByteArray utf16 = QByteArray("\xFF\xFE", 2) +
+                             QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    for (const QByteArray &bytes : {text.toUtf8(), "\xEF\xBB\xBF" + text.toUtf8(), utf16}) {
+        QFile command(dir.filePath("command.txt"));
+        ASSERT_TRUE(command.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        command.write(bytes);
+        command.close();
+        window.loadFile(command.fileName());
+        EXPECT_EQ(child<QPlainTextEdit>(window, "RE1")->toPlainText(), text);
+    }
+    const QString loaded = child<QPlainTextEdit>(window, "RE1")->toPlainText();
+
     QFile large(dir.filePath("large.bin"));
     ASSERT_TRUE(large.open(QIODevice::WriteOnly));
     ASSERT_TRUE(large.resize(10 * 1024 * 1024));
     large.close();
     window.loadFile(large.fileName());
     EXPECT_EQ(messages->texts(MessageKind::Error), QStringList{LangText("_Err_FileToBig")});
-    EXPECT_EQ(child<QPlainTextEdit>(window, "RE1")->toPlainText(), "1B 40 00 ");
+    EXPECT_EQ(child<QPlainTextEdit>(window, "RE1")->toPlainText(), loaded);
 }
 
 // Cyclic sending leaves the window responsive, and closing the window mid-cycle stops it at
@@ -189,7 +225,8 @@ TEST_F(ServiceWindows, ClosingTheConsoleMidCycleStopsSending)
     EXPECT_TRUE(window.cycling());
     EXPECT_EQ(child<QPushButton>(window, "btnSend")->text(), LangText("FormCommandTest_btnSend2"));
     ASSERT_TRUE(WaitFor([&] { return window.sendCount() >= 3; }, 5000));
-    EXPECT_TRUE(child<QPlainTextEdit>(window, "mmoReadData")->toPlainText().startsWith("323033323033"));
+    const QString dump = child<QPlainTextEdit>(window, "mmoReadData")->toPlainText();
+    EXPECT_TRUE(dump.startsWith("0000  32 30 33 ") && dump.contains("\n0003  32 30 33 ")) << dump.toStdString();
 
     // The close comes while a send waits for its reply.
     QTimer::singleShot(30, &window, [&] { window.reject(); });
@@ -253,7 +290,7 @@ TEST_F(ServiceWindows, ConsoleOfTheDplPrinterInsertsAndSwitchesControlCharacters
     child<QPlainTextEdit>(window, "RE1")->insertPlainText("L");
     printer->clearReceived();
     child<QPushButton>(window, "btnSend")->click();
-    EXPECT_EQ(ReceivedBy(*printer, 2), "~L");
+    EXPECT_EQ(ReceivedBy(*printer, 4), "~L\r\n");
 }
 
 TEST_F(ServiceWindows, InformationWindowShowsTheModelsRows)
@@ -290,6 +327,10 @@ TEST_F(ServiceWindows, StatusWindowListsTheSetFlagsAndRefreshes)
     ASSERT_TRUE(WaitFor([&] { return !box->toPlainText().isEmpty(); }, 5000));
     EXPECT_EQ(box->toPlainText(), "Out of labels\nCalibrating labels\nCover open");
     screenshot(window, "status-three-flags");
+
+    printer->setValue("printer_status", QString::fromLatin1(QByteArray(20, '\0')));
+    child<QPushButton>(window, "btnRefresh")->click();
+    EXPECT_EQ(box->toPlainText(), "No status flag is set");
 
     printer->setFault(sim::Fault::ShortReply, 3); // a status answer of 3 bytes
     child<QPushButton>(window, "btnRefresh")->click();
@@ -444,10 +485,25 @@ TEST_F(ServiceWindows, EthernetDialogReadsAndSetsByTheDhcpRule)
     EXPECT_EQ(messages->texts(MessageKind::Error).size(), 1);
     EXPECT_TRUE(printer->received().isEmpty());
     child<QLineEdit>(window, "txtIP1")->setText("10");
+    messages->clear();
     child<QPushButton>(window, "btnSet")->click();
-    const QByteArray ip = Kv("setval \"eth_ip\" \"10.168.1.20.\"");
+    // The four numbers joined by dots, no dot after the last; the result said.
+    const QByteArray ip = Kv("setval \"eth_ip\" \"10.168.1.20\"");
     EXPECT_TRUE(ReceivedBy(*printer, 200).contains(ip));
+    EXPECT_EQ(printer->value("eth_ip"), "10.168.1.20");
     EXPECT_EQ(printer->value("eth_dhcp"), "off");
+    EXPECT_EQ(messages->texts(MessageKind::Info), QStringList{LangText("_ParaSet_OK")});
+    // A dot between the parts of each address.
+    int dots = 0;
+    for (const QLabel *label : window.findChildren<QLabel *>())
+        dots += label->text() == ".";
+    EXPECT_EQ(dots, 9);
+
+    printer->stop();
+    messages->clear();
+    child<QPushButton>(window, "btnSet")->click();
+    EXPECT_EQ(messages->texts(MessageKind::Error).size(), 1);
+    EXPECT_TRUE(messages->texts(MessageKind::Info).isEmpty()) << "never \"saved\" after a failed write";
 }
 
 TEST_F(ServiceWindows, AdvancedSettingsShowsTheEthernetButtonForItsModel)

@@ -55,6 +55,7 @@ TEST_F(StoredFileButtons, TemplatesAreListedPrintedAndDeletedInBothWays)
         EXPECT_EQ(ReceivedBy(printer, int(c.print.size())), c.print);
 
         printer.clearReceived();
+        messages->answer(true);
         child<QPushButton>(window, "btnDelTemp")->click();
         EXPECT_EQ(ReceivedBy(printer, int(c.remove.size() + space.size())), c.remove + space);
         EXPECT_EQ(rows(list), c.rows.mid(1));
@@ -62,11 +63,12 @@ TEST_F(StoredFileButtons, TemplatesAreListedPrintedAndDeletedInBothWays)
         // The delete's answer was read by the delete, so the space is the printer's figure.
         EXPECT_EQ(child<QLabel>(window, "lblSpaceInfo")->text(), c.spaceAfter);
 
+        messages->answer(true);
         child<QPushButton>(window, "btnDelAllTemp")->click();
         EXPECT_EQ(list->topLevelItemCount(), 0);
         EXPECT_TRUE(WaitFor([&] { return printer.storedNames("labels").isEmpty(); }, 3000));
     }
-    EXPECT_TRUE(messages->texts().isEmpty()) << messages->texts().join(u',').toStdString();
+    EXPECT_EQ(messages->texts(), (QStringList{"Delete t.BAS?", "Delete 1 files?", "Delete t.BAS?", "Delete 1 files?"}));
 }
 
 TEST_F(StoredFileButtons, TemplateControlsServeOnlyTheDplModel)
@@ -112,6 +114,7 @@ TEST_F(StoredFileButtons, AutoTemplatesArePrintedDeletedAndSwitched)
 
         if (!c.reduced) {
             printer.clearReceived();
+            messages->answer(true);
             child<QPushButton>(*window, "btnDelAuto")->click();
             EXPECT_EQ(printer.received(),
                       Kv("do \"delete\" \"autoform\" \"E_x.BAS\"") + Kv("do \"delete\" \"autoform\" \"E_y.BAS\""));
@@ -131,7 +134,7 @@ TEST_F(StoredFileButtons, AutoTemplatesArePrintedDeletedAndSwitched)
             EXPECT_EQ(switchButton->text(), QByteArray(state) == "on" ? "AutoOff" : "AutoOn");
         }
     }
-    EXPECT_TRUE(messages->texts().isEmpty()) << messages->texts().join(u',').toStdString();
+    EXPECT_EQ(messages->texts(), QStringList{"Delete 2 files?"});
 }
 
 TEST_F(StoredFileButtons, DirectWayListsInEachLanguage)

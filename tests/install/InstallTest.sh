@@ -72,9 +72,9 @@ port=$(sed -n "s/^listening Oak100 $address:\([0-9]*\)$/\1/p" "$work/sim.txt")
 [ "$("$bin/trel" --port "NET,$address:$port" getval printer)" = "Oak100" ] || fail "getval printer against trel-sim"
 
 shown=$(TREL_QUIT_AFTER_SHOW=1 timeout 120 "$bin/trel-utility") || fail "trel-utility exited $?"
-# The caption carries the version text of the shipped language file.
-version=$(sed -n 's/^_Version=//p' "$prefix/share/trel-utility/files/UtilityForLabelLanguage.ini" | head -1)
-[ -n "$version" ] || fail "no version text in the installed language file"
+# The caption carries the build's version, as trel and About do.
+version="V$("$bin/trel" --version | sed -n 's/^trel //p')"
+[ "$version" != "V" ] || fail "trel --version printed no version"
 case "$shown" in
   "main window shown: "*"$version"*) ;;
   *) fail "trel-utility printed '$shown'" ;;

@@ -25,11 +25,14 @@ protected:
         writeLanguageFile(QStringLiteral("[1033]\nFormGDL_ErrIO=IO\nFormDownloadFont_ErrIO=FontIO\n_Err_CheckSum=Sum\n"
                                          "mNoSP=NoSpace\n_Err_FileNotExist=NoFile\n_Err_FileToBig=TooBig\n"
                                          "msgASCIIFileName=Spaces\n_Err_FileNameLength=Longer than %d\n"
-                                         "_Error_1102=Over 17\n_Err_Select_PPL=NoSet\n_E_IC=NotConverted\n"
+                                         "_Error_1102=Over {0}\n_Err_Select_PPL=NoSet\n_E_IC=NotConverted\n"
                                          "_E_ITW=TooWide\nFormDLF_SpaceInfo=free {0} used {1}\n_DownloadSuccess=Done\nmsgDL=DL\n"
                                          "msgCC=CC\nmsgsi=Select\nFormDLFile_cmbLakeBoart1=RAM\nFormDLFile_cmbLakeBoart2=Flash\n"
                                          "FormDLFile_btnSwitchAutoform1=AutoOn\nFormDLFile_btnSwitchAutoform2=AutoOff\n"
-                                         "_Err_ReadData=NoReply\n_Err_FileEmpty=Empty\n"));
+                                         "_Err_ReadData=NoReply\n_Err_FileEmpty=Empty\nFormDLFile_AskDelete=Delete {1}?\n"
+                                         "FormDLFile_AskDeleteAll=Delete {1} files?\n"
+                                         "FormDLFile_AskFileType={1} {2} KB not {3}, as {4}?\n"
+                                         "_Ask_StopTransfer=Stop?\n_TransferStopped=Stopped\n"));
         ASSERT_TRUE(printer.listenTcp(QStringLiteral("127.0.0.1"), 0));
         descriptor = QStringLiteral("NET,127.0.0.1:%1").arg(printer.port());
         connection.BindPrinter(descriptor, QStringLiteral("NET"), QStringLiteral("Jasper"), QStringLiteral("Jasper"));

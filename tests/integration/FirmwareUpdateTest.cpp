@@ -2,6 +2,7 @@
 // image and package the printer stored, and every way the printer or the link can fail.
 #include "support/PackageBytes.h"
 #include "core/Pause.h"
+#include "core/UserFiles.h"
 #include "lang/LangFixture.h"
 #include "lib/SimPrinter.h"
 #include "support/RealPrinterLibraries.h"
@@ -35,10 +36,11 @@ protected:
     {
         LangFixture::SetUp();
         LangID = QStringLiteral("1033");
-        writeLanguageFile(QStringLiteral("[1033]\nFormDownloadFont_ErrIO=FontIO\nFormGDL_ErrIO=IO\n_Err_ReadData=NoData\n"
+        writeLanguageFile(QStringLiteral("[1033]\nFormDFU_Hazel_ErrIO=FirmwareIO\nFormGDL_ErrIO=IO\n_Err_ReadData=NoData\n"
                                          "_DownloadSuccess=Done\nmsgRP=Restart\n_Err_OpenPort=NoPort\n"
                                          "FormGDL_err_Type=Type\nFormGDL_err_Head=Head\nFormGDL_err_Crc=Crc\n"
-                                         "FormGDL_err_Storage =Storage\nFormGDL_err_StorageCheck=Check\nFormGDL_err_Name=Name\n"));
+                                         "FormGDL_err_Storage =Storage\nFormGDL_err_StorageCheck=Check\nFormGDL_err_Name=Name\n"
+                                         "_Err_DfuToolMissing=NoTool {1} DfuTool {2}\n"));
         printer.setFirmwarePacketSize(1024);
         printer.setOtaRestartMs(300);
         ASSERT_TRUE(printer.listenTcp(QStringLiteral("127.0.0.1"), 0));
@@ -126,7 +128,7 @@ TEST_F(FirmwareUpdate, AnUnusablePacketSizeStopsBeforeAnyPacket)
         c.fault();
         const FirmwareResult result = updateByPackets(Pattern(2000));
         EXPECT_EQ(result.outcome, FirmwareOutcome::LinkFailed) << c.what;
-        EXPECT_EQ(PacketFailureText(result), "FontIO") << c.what;
+        EXPECT_EQ(PacketFailureText(result), "FirmwareIO") << c.what;
         EXPECT_EQ(printer.received(), PackLengthRequest) << c.what;
     }
 }
@@ -150,7 +152,7 @@ TEST_F(FirmwareUpdate, APacketFailureIsNeverReportedAsAnUpdate)
         printer.setFault(c.fault, c.n);
         const FirmwareResult result = updateByPackets(Pattern(3000));
         EXPECT_NE(result.outcome, FirmwareOutcome::Updated) << c.what;
-        EXPECT_EQ(PacketFailureText(result), "FontIO") << c.what;
+        EXPECT_EQ(PacketFailureText(result), "FirmwareIO") << c.what;
         EXPECT_LE(printer.firmwareImage().size(), c.stored) << c.what;
     }
 }
@@ -290,15 +292,16 @@ TEST_F(FirmwareUpdate, OnlyTheFinalStatusOfAnEchoingPrinterDecides)
     }
 }
 
-TEST_F(FirmwareUpdate, BootModeSendsTheCommandThenNamesAMissingProgram)
+TEST_F(FirmwareUpdate, BootModeLooksForTheProgramBeforeTheCommandGoesOut)
 {
     FirmwarePort port(descriptor, false);
     const FirmwareResult missing = RunBootModeUpdate(port, "ZZZDFUMODE\r\n");
     EXPECT_EQ(missing.outcome, FirmwareOutcome::ToolMissing);
-    EXPECT_TRUE(BootModeFailureText(missing).contains("FWUpdate/dfu-update-tool"));
-    EXPECT_TRUE(BootModeFailureText(missing).contains("DfuTool"));
+    EXPECT_EQ(BootModeFailureText(missing),
+              "NoTool " + QDir::toNativeSeparators(AppPath + "FWUpdate/dfu-update-tool") + " DfuTool " +
+                  QDir::toNativeSeparators(OptionIniPath()));
     QThread::msleep(100);
-    EXPECT_EQ(printer.actions(), QStringList{"ZZZDFUMODE"}) << "the command goes out before the program is looked for";
+    EXPECT_TRUE(printer.actions().isEmpty()) << "a printer in boot mode without the program is stranded";
 
     ASSERT_TRUE(QDir(AppPath).mkpath("FWUpdate"));
     const QString started = AppPath + "started";
@@ -313,7 +316,7 @@ TEST_F(FirmwareUpdate, BootModeSendsTheCommandThenNamesAMissingProgram)
     QFile arguments(started);
     ASSERT_TRUE(arguments.open(QIODevice::ReadOnly));
     EXPECT_EQ(arguments.readAll(), "0\n") << "started without arguments";
-    EXPECT_EQ(printer.actions(), (QStringList{"ZZZDFUMODE", "update-mode-bytes"}));
+    EXPECT_EQ(printer.actions(), QStringList{"update-mode-bytes"});
 }
 
 } // namespace

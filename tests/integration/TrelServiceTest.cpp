@@ -261,16 +261,16 @@ TEST_F(TrelService, NetShowsAndSetsTheEthernetValues)
     const CliRun fedBack = trel(QStringList{"--model", "Osprey", "net", "set"} + settings);
     EXPECT_EQ(fedBack.exitCode, 0) << fedBack.err.toStdString();
     EXPECT_EQ(fedBack.err, "");
-    const QByteArray same = Kv("setval \"eth_dhcp\" \"off\"") + Kv("setval \"eth_ip\" \"192.168.1.20.\"") +
-                            Kv("setval \"eth_mask\" \"255.255.255.0.\"") +
-                            Kv("setval \"eth_gateway\" \"192.168.1.1.\"");
+    const QByteArray same = Kv("setval \"eth_dhcp\" \"off\"") + Kv("setval \"eth_ip\" \"192.168.1.20\"") +
+                            Kv("setval \"eth_mask\" \"255.255.255.0\"") +
+                            Kv("setval \"eth_gateway\" \"192.168.1.1\"");
     EXPECT_EQ(ReceivedBy(*printer, same.size()), same);
 
     printer->clearReceived();
     const CliRun set = trel({"--model", "Osprey", "net", "set", "dhcp=off", "ip=10.0.0.5", "gateway=10.0.0.1"});
     EXPECT_EQ(set.exitCode, 0) << set.err.toStdString();
-    const QByteArray wire = Kv("setval \"eth_dhcp\" \"off\"") + Kv("setval \"eth_ip\" \"10.0.0.5.\"") +
-                            Kv("setval \"eth_gateway\" \"10.0.0.1.\"");
+    const QByteArray wire = Kv("setval \"eth_dhcp\" \"off\"") + Kv("setval \"eth_ip\" \"10.0.0.5\"") +
+                            Kv("setval \"eth_gateway\" \"10.0.0.1\"");
     EXPECT_EQ(ReceivedBy(*printer, wire.size()), wire);
     printer->clearReceived();
     for (const QStringList &bad : {QStringList{"dhcp=off", "ip=300.1.1.1"}, {"dhcp=maybe"}, {"ip=1.2.3.4"}, {"dhcp=on", "mask=1.2.3"}})

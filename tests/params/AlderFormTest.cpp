@@ -64,14 +64,14 @@ TEST_F(AlderFormTest, ReadsAndWritesTheEthernetModelFrameByFrame)
     }
     ASSERT_FALSE(form->setFromUser(QStringLiteral("ip"), QStringLiteral("10.0.0.7")));
     printer->clearReceived();
-    form->write();
+    EXPECT_TRUE(form->write());
     const QByteArray zoneOne = Set(0xCE, Bytes({2})) + Set(0xCB, Bytes({3})) + Set(0xD0, Bytes({0xD8, 0xFF}));
     const QByteArray written = zoneOne + Set(0x138, Bytes({4})) + Set(0x64, Bytes({0})) +
                                Set(0x65, Bytes({10, 0, 0, 7})) + Set(0x66, Bytes({255, 255, 255, 0})) +
                                Set(0x67, Bytes({192, 168, 1, 1})) + Set(0x142, Bytes({16, 0})) + DoLine("save_param_zone") + DoLine("reset_printer");
     EXPECT_EQ(receivedThrough(DoLine("reset_printer")), written);
     EXPECT_EQ(printer->key(1, 0xD0), Bytes({0xD8, 0xFF}));
-    EXPECT_EQ(messages->texts(MessageKind::Info), QStringList{LangText(QStringLiteral("_ParaSet_OK"))});
+    EXPECT_TRUE(messages->texts().isEmpty()) << "the window says the result";
 }
 
 TEST_F(AlderFormTest, FactoryZoneReadsEverythingInZoneZeroAndWritesPrintSettingsInZoneOne)
@@ -168,10 +168,10 @@ TEST_F(AlderFormTest, BluetoothNamePinAndPairing)
     EXPECT_EQ(shown(*form, "bt_name"), "Alder-BT");
     EXPECT_EQ(shown(*form, "bt_pairing"), "ON"); // stored 0
     ASSERT_FALSE(form->setFromUser(QStringLiteral("bt_pin"), QStringLiteral("12")));
-    EXPECT_EQ(form->refusal(), "_Err_BTPWD_Len");
+    EXPECT_EQ(form->refusalText(), LangText(QStringLiteral("_Err_BTPWD_Len")));
     ASSERT_FALSE(form->setFromUser(QStringLiteral("bt_pin"), QStringLiteral("9876")));
     ASSERT_FALSE(form->setFromUser(QStringLiteral("bt_pairing"), QStringLiteral("off")));
-    ASSERT_EQ(form->refusal(), QString());
+    ASSERT_EQ(form->refusalText(), QString());
     printer->clearReceived();
     form->write();
     const QByteArray bluetooth = Set(0x68, QByteArray("Alder-BT").leftJustified(12, '\0')) + Set(0x69, "9876") +

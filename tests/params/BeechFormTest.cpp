@@ -1,6 +1,7 @@
 // The Beech form against virtual printers: its own read order (firmware version first, the
 // Bluetooth name and PIN only after an address), two-way radio groups, and a set that ends
 // with "reset_printer" alone.
+#include "lang/LangText.h"
 #include "params/FormParaSet_Beech.h"
 #include "params/KvFormFixture.h"
 
@@ -55,7 +56,7 @@ TEST_F(BeechFormTest, APinOfAnotherLengthIsRefused)
     auto form = openForm(QStringLiteral("Beech"));
     ASSERT_TRUE(form->read());
     ASSERT_FALSE(form->setFromUser(QStringLiteral("bt_pin"), QStringLiteral("12")));
-    EXPECT_EQ(form->refusal(), "_Err_BTPWD_Len");
+    EXPECT_EQ(form->refusalText(), LangText(QStringLiteral("_Err_BTPWD_Len")));
 }
 
 TEST_F(BeechFormTest, ModelsWithoutBluetoothSettingsNeitherReadNorSendThem)

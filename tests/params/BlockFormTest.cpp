@@ -103,7 +103,7 @@ TEST_F(BlockFormTest, FieldsAreSplitFromTheBlockAndOnlyTheirBytesAreReplaced)
     for (const auto &[name, value] : edits)
         ASSERT_FALSE(form->setFromUser(QString::fromLatin1(name), QString::fromLatin1(value))) << name;
     printer->clearReceived();
-    form->write();
+    EXPECT_TRUE(form->write());
 
     QByteArray expected = PrinterBlock();
     expected.replace(9, 16, QByteArray("Counter\0\0\0\0\0\0\0\0\0", 16));
@@ -116,7 +116,7 @@ TEST_F(BlockFormTest, FieldsAreSplitFromTheBlockAndOnlyTheirBytesAreReplaced)
     expected = WithBlockChecksum(expected);
     EXPECT_EQ(received(6 + 256), QByteArray("ZZZCW ") + expected);
     EXPECT_EQ(printer->block(), expected);
-    EXPECT_EQ(messages->texts(MessageKind::Info), QStringList{"The settings were saved to the printer."});
+    EXPECT_TRUE(messages->texts().isEmpty()) << "the window says the result";
 }
 
 TEST_F(BlockFormTest, AFailedReadIsShownAndStopsTheFormOrLeavesTheZeroBlock)
@@ -144,9 +144,7 @@ TEST_F(BlockFormTest, AWriteThePrinterNeverGetsIsReportedAsAFailure)
     auto form = openForm();
     ASSERT_TRUE(form->read());
     printer->stop();
-    form->write();
-    EXPECT_TRUE(messages->texts(MessageKind::Error).contains("The settings could not be written."))
-        << messages->texts().join('|').toStdString();
+    EXPECT_FALSE(form->write());
     EXPECT_TRUE(messages->texts(MessageKind::Info).isEmpty());
 }
 

@@ -278,8 +278,7 @@ TEST_F(CedarFormTest, AFailedReadShowsNothingAndNoBox)
 
     // Writing the zero block would put zeros over every setting Cedar does not show.
     printer->clearReceived();
-    form->write();
-    EXPECT_EQ(messages->texts(MessageKind::Error), QStringList{"The settings could not be written."});
+    EXPECT_FALSE(form->write());
     EXPECT_FALSE(printer->received().contains("ZZZCW"));
 }
 

@@ -43,13 +43,13 @@ TEST_F(HazelFormTest, TheCutterModelReadsAndWritesEveryRowInItsZone)
 
     ASSERT_FALSE(form->setFromUser(QStringLiteral("learn_length"), QStringLiteral("40")));
     printer->clearReceived();
-    form->write();
+    EXPECT_TRUE(form->write());
     const QByteArray written = Set(1, 0xCB, "\x08") + Set(1, 0xCA, "\x07") + Set(1, 0x6C, "\x01") +
                                Set(1, 0x194, "\x02") + Set(1, 0x19E, "\x01") + Set(1, 0xD0, Word(0xFFFB)) +
                                Set(0, 0xEC, "\x01") + Set(0, 0xCE, QByteArray(1, '\0')) + Set(0, 0xD5, "\x01") +
                                Set(0, 0xEE, Word(40)) + DoLine("reset_printer");
     EXPECT_EQ(receivedThrough(DoLine("reset_printer")), written);
-    EXPECT_EQ(messages->texts(MessageKind::Info), QStringList{LangText(QStringLiteral("msgSRP"))});
+    EXPECT_TRUE(messages->texts().isEmpty()) << "the window says the result";
     NormalMode = saved;
 }
 

@@ -30,7 +30,7 @@ TEST(EthernetSettings, AddressPartsAndValues)
     EXPECT_EQ(AddressParts("1.2.3."), QStringList(4)); // six characters: nothing
     EXPECT_EQ(AddressParts("10.0.0"), QStringList(4));
     EXPECT_EQ(AddressParts("10.20.30"), QStringList({"10", "20", "30", ""}));
-    EXPECT_EQ(AddressValue({"10", " 0", "0", "1 "}), "10.0.0.1.");
+    EXPECT_EQ(AddressValue({"10", " 0", "0", "1 "}), "10.0.0.1");
     EXPECT_EQ(AddressValue({"10", "0", " ", "1"}), "");
     EXPECT_EQ(BadAddressPart({"300", "1", "1", "1"}), QString("300"));
     EXPECT_EQ(BadAddressPart({"1a", "1", "1", "1"}), QString("1a"));
@@ -106,13 +106,13 @@ TEST_F(NetworkExchange, EthernetReadAndWrite)
     wanted.address = {"10", "0", "0", "5"};
     wanted.gateway = {"10", "0", "", "1"};
     ASSERT_EQ(WriteEthernetSettings(wanted), EthernetWrite::Written);
-    const QByteArray dhcpOn = setval("eth_dhcp", "on") + setval("eth_mask", "255.255.255.0.");
+    const QByteArray dhcpOn = setval("eth_dhcp", "on") + setval("eth_mask", "255.255.255.0");
     EXPECT_EQ(ReceivedBy(*printer, dhcpOn.size()), dhcpOn);
 
     printer->clearReceived();
     wanted.dhcp = false;
     ASSERT_EQ(WriteEthernetSettings(wanted), EthernetWrite::Written);
-    const QByteArray dhcpOff = setval("eth_dhcp", "off") + setval("eth_ip", "10.0.0.5.") + setval("eth_mask", "255.255.255.0.");
+    const QByteArray dhcpOff = setval("eth_dhcp", "off") + setval("eth_ip", "10.0.0.5") + setval("eth_mask", "255.255.255.0");
     EXPECT_EQ(ReceivedBy(*printer, dhcpOff.size()), dhcpOff);
     EXPECT_EQ(printer->value("eth_dhcp"), "off");
 

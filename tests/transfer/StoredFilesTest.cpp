@@ -3,6 +3,7 @@
 #include "transfer/StoredFiles.h"
 #include "transfer/StoredNames.h"
 #include "support/RecordingMessages.h"
+#include "lang/LangFixture.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -67,14 +68,19 @@ TEST(StoredNames, NamesAreCheckedBeforeAnythingIsSent)
     EXPECT_TRUE(NameSafeInCommand("a long name with spaces.BMP")) << "printers' own names may hold spaces";
 }
 
-TEST(StoredNames, FileWindowLengthLimitAndItsMessage)
+class StoredNamesText : public LangFixture {};
+
+TEST_F(StoredNamesText, FileWindowLengthLimitAndItsMessage)
 {
+    LangID = QStringLiteral("1033");
+    writeLanguageFile(QStringLiteral("[1033]\n_Error_1102=at most {0}\n"));
     MessagesRecorder messages;
     EXPECT_TRUE(FileWindowNameFits(QString(17, u'a'), false));
     EXPECT_FALSE(FileWindowNameFits(QString(18, u'a'), false));
     EXPECT_TRUE(FileWindowNameFits(QString(19, u'a'), true));
     EXPECT_FALSE(FileWindowNameFits(QString(20, u'a'), true));
-    EXPECT_EQ(messages->count(MessageKind::Error), 2);
+    // Each message names the limit that refused the name.
+    EXPECT_EQ(messages->texts(MessageKind::Error), (QStringList{"at most 17", "at most 19"}));
 }
 
 TEST(StoredNames, StoredNamesOfTemplatesAndFonts)

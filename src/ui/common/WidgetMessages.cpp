@@ -1,5 +1,6 @@
 #include "ui/common/WidgetMessages.h"
 #include "ui/common/FormMsgBox.h"
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QThread>
@@ -24,6 +25,12 @@ int runBox(QMessageBox::Icon icon, const QString &caption, const QString &text, 
     return onGuiThread([&] {
         QMessageBox box(icon, caption, text, buttons, QApplication::activeWindow());
         box.setDefaultButton(defaultButton);
+        // The buttons speak the interface language even where Qt has no translation of its own.
+        const MsgBoxWords words = CurrentMsgBoxWords();
+        for (const auto &[button, word] : {std::pair{QMessageBox::Ok, words.ok}, std::pair{QMessageBox::Cancel, words.cancel}}) {
+            if (QAbstractButton *shown = box.button(button); shown && !word.isEmpty())
+                shown->setText(word);
+        }
         if (onTop)
             box.setWindowFlag(Qt::WindowStaysOnTopHint);
         return box.exec();

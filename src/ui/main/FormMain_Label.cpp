@@ -1,5 +1,6 @@
 #include "ui/main/FormMain_Label.h"
 #include "caps/Capabilities.h"
+#include "core/BuildSettings.h"
 #include "caps/EditionFiles.h"
 #include "caps/ModelList.h"
 #include "caps/PrinterMap.h"
@@ -17,6 +18,7 @@
 #include "session/StartUp.h"
 #include "session/TrelVar.h"
 #include "ui/common/LangFont.h"
+#include "ui/common/QtTranslations.h"
 #include "ui/main/FormAbout.h"
 #include "ui/main/FormPrinterManage_Label.h"
 #include "ui/main/WindowRegistry.h"
@@ -84,6 +86,7 @@ const ControlText ControlTexts[] = {
     {"sbtnFunction", "FormMain_Label_gpbFunction", TextSource::Lang},
     {"sbtnSysPara", "Lang_All_00210073_11", TextSource::Catalogue},
     {"btnPrinterInformation", "FormMain_Label_btnPrinterInformation", TextSource::Lang},
+    {"btnScanTest", "FormMain_Label_btnScanTest", TextSource::Lang},
     {"btnPrintText", "FormMain_Label_btnPrintText", TextSource::Lang},
     {"btnPrintConfigInfo", "Lang_All_00210337_11", TextSource::Catalogue},
     {"btnNoPaperLightLearn", "FormMain_Label_btnNoPaperLightLearn", TextSource::Lang},
@@ -96,8 +99,10 @@ const ControlText ControlTexts[] = {
     {"btnFactorySetting", "FormMain_Label_btnFactorySetting", TextSource::Lang},
     {"Button2", "FormMain_Label_btnDLFile", TextSource::Lang},
     {"btnModelTest", "FormMain_Label_btnModelTest", TextSource::Lang},
-    {"Button3", "FormMain_Label_btnDLUF", TextSource::Lang},
-    {"Button1", "FormMain_Label_btnDLF", TextSource::Lang},
+    // Each font button is captioned after the window it opens: Button1 the user-font window,
+    // Button3 the font window.
+    {"Button3", "FormMain_Label_btnDLF", TextSource::Lang},
+    {"Button1", "FormMain_Label_btnDLUF", TextSource::Lang},
     {"btnCommandTest", "FormMain_Label_btnCommandTest", TextSource::Lang},
     {"btnWifiFirewateDownload", "lblWifiFirewareDownload", TextSource::Lang},
     {"Button4", "FormMain_Label_btnPrinterStatus", TextSource::Lang},
@@ -218,9 +223,11 @@ T_frmMain_Label::T_frmMain_Label(const CommandLine &commandLine, QWidget *parent
     setWindowTitle(QStringLiteral("Trel Utility"));
     FormCreate();
     MainWindowCreateSteps(commandLine);
-    connect(&LangEvents::instance(), &LangEvents::languageApplied, this, [this] {
+    connect(&LangEvents::instance(), &LangEvents::languageApplied, this, [this](const QString &langId) {
+        InstallQtTranslations(langId);
         fillLanguageEntries();
         captionControls();
+        showSelection();
     });
 }
 
@@ -266,6 +273,9 @@ void T_frmMain_Label::FormCreate()
         tabs->addWidget(tab);
     }
     tabs->addStretch();
+    // The printer the function buttons act on, in words, whatever the list shows.
+    lblSelectedPrinter_ = NamedLabel("lblSelectedPrinter");
+    tabs->addWidget(lblSelectedPrinter_);
     column->addWidget(scrollboxA);
 
     pages_ = new QStackedWidget(central);
@@ -333,8 +343,6 @@ void T_frmMain_Label::createFunctionPage()
         functionButtons_.insert(name, button);
         connect(button, &QPushButton::clicked, this, [this, name] { MouseClick(name); });
     }
-    // btnScanTest has no language key and keeps its design caption.
-    functionButton(QStringLiteral("btnScanTest"))->setText(QStringLiteral("扫描测试"));
     const QPoint rightmost = SlotPosition(1, {FunctionButtonWidth, FunctionButtonHeight});
     gpbFunction_->setMinimumWidth(rightmost.x() + FunctionButtonWidth + rightmost.x() / 4);
 }
@@ -472,6 +480,7 @@ void T_frmMain_Label::FormShow()
     LangIniFile = QStringLiteral("UtilityForLabelLanguage.ini");
     ReadOptionIni();
     ChooseLanguage(); // also hands the language and its file to the text library
+    InstallQtTranslations(LangID);
     PrepareModelCatalogue(ToolType, OemCo);
     companyModels_ = CompanyModelList(*TrelVar->Oem);
     const QString icon = AppIconsPath + QStringLiteral("icon.ico");
@@ -543,7 +552,8 @@ void T_frmMain_Label::fillLanguageEntries()
 
 void T_frmMain_Label::captionControls()
 {
-    const CaptionTexts texts{ReadFilesIni(LangIniFile, QStringLiteral("Global"), QStringLiteral("_Version")),
+    // One version, the build's, in the caption as in About.
+    const CaptionTexts texts{QStringLiteral("V" TREL_VERSION),
                              LangText(QStringLiteral("FormMain_Label_Caption")),
                              CatalogueText(QStringLiteral("Lang_All_00210171_11")),
                              CatalogueText(QStringLiteral("Lang_All_00210217_12"))};
@@ -620,6 +630,9 @@ void T_frmMain_Label::selectRow(int row)
     if (QTreeWidgetItem *item = lvPrinterList_->topLevelItem(row)) {
         lvPrinterList_->setCurrentItem(item);
         item->setSelected(true);
+        // A row selected for the user (the remembered one, after a reload) is shown, as the
+        // list shows the rows the arrow keys reach.
+        lvPrinterList_->scrollToItem(item);
     }
 }
 
@@ -650,6 +663,9 @@ void T_frmMain_Label::lvPrinterListClick()
 
 void T_frmMain_Label::showSelection()
 {
+    lblSelectedPrinter_->setText(LangText(QStringLiteral("FormMain_Label_SelectedPrinter"))
+                                     .replace(QStringLiteral("{0}"), selected_.defName)
+                                     .replace(QStringLiteral("{1}"), CurPortDescriptor));
     txtPrtVpidS_->setText(selected_.displayIdentity);
     if (!selected_.identityShown.isEmpty())
         edtInfo_PrtVpid_->setText(QStringLiteral("VPID:") + selected_.identityShown);
@@ -671,6 +687,13 @@ void T_frmMain_Label::SetBtnPosi()
         button->move(SlotPosition(slot.row * 2 + slot.column, size));
         button->show();
     }
+    // The information window asks in a label language; a printer that speaks only ESC/POS
+    // cannot answer it, so its button is off and says why.
+    const bool receiptOnly =
+        InModelListFull(selected_.basName, ProtocolLists.esc) || InModelListFull(selected_.defName, ProtocolLists.esc);
+    QPushButton *information = functionButton(QStringLiteral("btnPrinterInformation"));
+    information->setEnabled(!receiptOnly);
+    information->setToolTip(receiptOnly ? LangText(QStringLiteral("FormMain_Label_InfoNotInLanguage")) : QString());
     // The page grows with the window; the window grows when the buttons need more room.
     gpbFunction_->setMinimumHeight(layout.rows * (FunctionButtonHeight + SlotRowGap) + 30);
 

@@ -95,6 +95,7 @@ private:
 
     T_frmPrinterManage_Label *printerDialog_ = nullptr;
     QLabel *lblPrinterList_ = nullptr;
+    QLabel *lblSelectedPrinter_ = nullptr;
     QTreeWidget *lvPrinterList_ = nullptr;
     QPushButton *btnAddPrinter_ = nullptr, *btnModifyPrinter_ = nullptr, *btnDeletePrinter_ = nullptr;
     QPushButton *btnConnectTest_ = nullptr;

@@ -22,8 +22,9 @@ std::vector<PagePlacement> BeechPages()
             page("bluetooth", "tabSettings", "_ParaSet", "gpbBluetooth", "_BTSet"),
             page("ethernet", "tabSettings", "_ParaSet", "gpbEthernetSetting", "FormParaSet_Ivy_gpbEthernetSetting"),
             page("serial", "tabSettings", "_ParaSet", "gpbCOMPortSet", "FormParaSet_Ivy_gpbCOMPortSet"),
-            PagePlacement{QStringLiteral("release"), QStringLiteral("tabRelease"), QStringLiteral("_ParaSet"), {}, {},
-                          true}};
+            // The second tab holds the anti-stick release row: it says so, not "Printer Settings" twice.
+            PagePlacement{QStringLiteral("release"), QStringLiteral("tabRelease"), QStringLiteral("Lang_All_00210024_11"),
+                          {}, {}, true}};
 }
 
 } // namespace

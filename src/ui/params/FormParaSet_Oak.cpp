@@ -66,7 +66,8 @@ T_frmParaSet_Oak::T_frmParaSet_Oak(QWidget *parent, FormContext context)
 
 void T_frmParaSet_Oak::readPrinter()
 {
-    if (readForm())
+    // A read that left settings unknown keeps saying so.
+    if (readForm() && notReadCaptions().isEmpty())
         tmrStatusClear_->start(kStatusClearMs);
 }
 

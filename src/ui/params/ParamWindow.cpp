@@ -1,7 +1,11 @@
 #include "ui/params/ParamWindow.h"
+#include "comm/PortPrinterLibrary.h"
+#include "comm/mdlPrinterLib.h"
+#include "core/Messages.h"
 #include "core/mdlGlobal.h"
 #include "lang/LangText.h"
 #include "params/SettingsFile.h"
+#include "ui/common/ScreenFit.h"
 #include "ui/common/TabOrder.h"
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -21,6 +25,11 @@
 #include <algorithm>
 
 namespace {
+
+// What the window adds around its tabs: the button row, the status line, margins, frame and
+// title bar.
+constexpr QSize kAroundTabs(40, 150);
+
 
 // The label of a control: "cmbDensity" and "txtTearOff" are labelled "lblDensity" and
 // "lblTearOff"; other controls get "lbl" before their name.
@@ -142,7 +151,9 @@ void ParamWindow::build(const std::vector<PagePlacement> &pages)
     buttons->addWidget(btnSet);
     buttons->addWidget(btnClose);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(tabs_);
+    // The tabs scroll when the screen is too small for them (a 1366 x 768 laptop): Set and
+    // Close stay on it.
+    layout->addWidget(new ScreenFitScrollArea(tabs_, kAroundTabs));
     layout->addLayout(buttons);
     layout->addWidget(statusBar);
     showAllFields();
@@ -481,11 +492,22 @@ bool ParamWindow::readForm()
     setButtonsEnabled(true);
     btnSet->setEnabled(form_->writable());
     btnLoadFile->setEnabled(form_->writable());
+    if (!read)
+        return false;
+    // The status line says what the read brought: all of it, or how many and which not.
+    const QStringList unknown = notReadCaptions();
+    const auto fromPrinter = std::count_if(form_->fields().begin(), form_->fields().end(), [this](const FieldDesc &field) {
+        return form_->state(field.name).source == ValueSource::Printer;
+    });
+    setStatus(unknown.isEmpty() ? LangText(QStringLiteral("Lang_All_00210099_53"))
+                                : LangText(QStringLiteral("_ParaRead_Some"))
+                                      .replace(QStringLiteral("{1}"), QString::number(fromPrinter))
+                                      .replace(QStringLiteral("{0}"), unknown.join(QStringLiteral(", "))));
     // A form whose read ended on a failure has said so; otherwise the values left unknown are
     // named, so the user knows why their controls are empty.
-    if (const QStringList unknown = notReadCaptions(); read && !form_->readErrorShown() && !unknown.isEmpty())
+    if (!form_->readErrorShown() && !unknown.isEmpty())
         ShowError(LangText(QStringLiteral("_Err_NotRead")).replace(QStringLiteral("{0}"), unknown.join(QStringLiteral(", "))));
-    return read;
+    return true;
 }
 
 QStringList ParamWindow::notReadCaptions() const
@@ -507,8 +529,28 @@ void ParamWindow::setClicked()
         return;
     }
     setButtonsEnabled(false);
-    form_->write();
-    accept();
+    TakeLibraryFailures(); // what earlier exchanges left
+    const bool taken = form_->write();
+    const LibraryFailures failures = TakeLibraryFailures();
+    if (taken && failures.open == LibOk && failures.write == LibOk) {
+        QString text = LangText(QStringLiteral("_ParaSet_OK"));
+        if (form_->restartsPrinter())
+            text += QLatin1Char('\n') + LangText(QStringLiteral("msgSRP"));
+        Messages::current().showInfo(LangText(QStringLiteral("_MSG_Title_Message")), text);
+        accept();
+        return;
+    }
+    // The printer did not take everything (it went away, refused the block): the window stays
+    // with the user's values, so Set can be pressed again once the printer is back.
+    const QString reason = failures.open != LibOk    ? OpenFailureText(failures.open)
+                           : failures.write != LibOk ? LangText(QStringLiteral("_Err_WriteData")) + QLatin1Char(':') +
+                                                           QString::number(failures.write)
+                                                     : LangText(QStringLiteral("_Err_ParaSet"));
+    const QString text = LangText(QStringLiteral("_ParaSet_NotSaved")).replace(QStringLiteral("{0}"), reason);
+    setStatus(text);
+    ShowError(text);
+    setButtonsEnabled(true);
+    btnLoadFile->setEnabled(form_->writable());
 }
 
 void ParamWindow::saveToFile()
@@ -567,9 +609,12 @@ void ParamWindow::showEvent(QShowEvent *event)
 bool ParamWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
         const auto rule = editRules_.find(watched);
-        const QString typed = static_cast<QKeyEvent *>(event)->text();
-        if (rule != editRules_.end() && !typed.isEmpty() && !EditAcceptsKey(rule->second, typed[0]))
+        const QString typed = key->text();
+        // Shortcuts (select all, copy, paste) are not typing: the rule filters characters only.
+        const bool shortcut = key->modifiers() & Qt::ControlModifier;
+        if (rule != editRules_.end() && !shortcut && !typed.isEmpty() && !EditAcceptsKey(rule->second, typed[0]))
             return true; // swallowed, as the edit's key rule says
     }
     return QDialog::eventFilter(watched, event);

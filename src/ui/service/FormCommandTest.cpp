@@ -274,7 +274,8 @@ void T_frmCommandTest::loadFile(const QString &path)
         ShowError(Text("_Err_FileNotExist"));
         return;
     }
-    currentPage()->setPlainText(hexMode() ? BytesToHexSpaced(*bytes) : DecodeFromCodePage(*bytes, SystemCodePageName()));
+    // A command file may be UTF-8 (or carry a byte-order mark) as well as in the system code page.
+    currentPage()->setPlainText(hexMode() ? BytesToHexSpaced(*bytes) : DecodeTextFile(*bytes, SystemCodePageName()));
 }
 
 void T_frmCommandTest::btnSendClick()
@@ -289,7 +290,9 @@ void T_frmCommandTest::btnSendClick()
         return;
     sendAndRead_ = chkSendAndRead_->isChecked();
     readLength_ = ClampReceiveLength(edtReadDataLen_->text());
-    const ConsoleBytes prepared = PageBytes(commandText(), hexMode(), dpl_);
+    // Text pages are command lines: each ends with CR LF, as printers read them.
+    const ConsoleBytes prepared =
+        PageBytes(hexMode() ? commandText() : WithCrLfLineEnds(commandText()), hexMode(), dpl_);
     if (!prepared.ok()) {
         ShowError(prepared.error);
         return;
@@ -316,7 +319,7 @@ void T_frmCommandTest::startSending()
         if (reply.isEmpty())
             ShowError(Text("_Err_ReadData"));
         else
-            appendReceived(BytesToHex(reply));
+            appendReceived(reply);
     }
     sending_ = false;
     if (closeWhenSent_)
@@ -333,7 +336,7 @@ void T_frmCommandTest::cyclicTick()
     ++sendCount_;
     showSendCount();
     if (!reply.isEmpty())
-        appendReceived(BytesToHex(reply));
+        appendReceived(reply);
     sending_ = false;
     if (closeWhenSent_)
         closePort();
@@ -387,21 +390,21 @@ void T_frmCommandTest::btnReadDataClick()
     sending_ = true;
     const QByteArray reply = ConsoleReadRetry(ClampReceiveLength(edtReadDataLen_->text()));
     sending_ = false;
-    appendReceived(BytesToHexSpaced(reply));
+    appendReceived(reply);
     closePort();
 }
 
 void T_frmCommandTest::btnClearCurTabClick()
 {
     currentPage()->clear();
-    mmoReadData_->clear();
+    clearReceived();
 }
 
 void T_frmCommandTest::btnClearAllTabClick()
 {
     for (QPlainTextEdit *page : pages_)
         page->clear();
-    mmoReadData_->clear();
+    clearReceived();
 }
 
 void T_frmCommandTest::dataTypeChanged(bool hex)
@@ -439,8 +442,15 @@ void T_frmCommandTest::switchControlSet(DplControlSet next)
     portOpen_ = false;
 }
 
-void T_frmCommandTest::appendReceived(const QString &hex)
+void T_frmCommandTest::appendReceived(const QByteArray &bytes)
 {
     mmoReadData_->moveCursor(QTextCursor::End);
-    mmoReadData_->insertPlainText(hex);
+    mmoReadData_->insertPlainText(ReceivedDump(bytes, receivedCount_));
+    receivedCount_ += bytes.size();
+}
+
+void T_frmCommandTest::clearReceived()
+{
+    mmoReadData_->clear();
+    receivedCount_ = 0;
 }

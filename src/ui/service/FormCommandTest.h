@@ -54,7 +54,10 @@ private:
     void insertPlaceholder(size_t index);
     void switchControlSet(DplControlSet next);
     void showControlSet();
-    void appendReceived(const QString &hex);
+    // Received bytes go on as dump lines whose offsets count everything received since the
+    // last clear.
+    void appendReceived(const QByteArray &bytes);
+    void clearReceived();
     bool openPort(); // shows the open failure
     void closePort();
 
@@ -93,6 +96,7 @@ private:
     bool sendAndRead_ = false;
     int readLength_ = kConsoleDefaultReceiveLength;
     int sendCount_ = 0;
+    qsizetype receivedCount_ = 0;
     bool sending_ = false;     // an exchange is under way (its waits run the event loop)
     bool closeWhenSent_ = false; // the port closes when that exchange ends
     bool portOpen_ = false;

@@ -1,5 +1,7 @@
 #include "ui/service/FormEnthernet.h"
 
+#include "comm/mdlPrinterLib.h"
+#include "core/Messages.h"
 #include "core/mdlGlobal.h"
 #include "lang/Catalogue.h"
 #include "lang/LangText.h"
@@ -38,12 +40,12 @@ TFormNet::TFormNet(QWidget *parent)
     btnClose_->setObjectName(QStringLiteral("btnClose"));
     auto *layout = new QGridLayout(this);
     layout->addWidget(new QLabel(LangText(QStringLiteral("FormParaSet_Ivy_lblDHCP")), this), 0, 0);
-    layout->addWidget(cmbDHCP_, 0, 1, 1, PartsPerAddress);
+    layout->addWidget(cmbDHCP_, 0, 1, 1, PartsPerAddress * 2 - 1);
     txtIP_ = addRow("FormParaSet_Ivy_lblIPAddress", "txtIP", 1, layout);
     txtSubnet_ = addRow("FormParaSet_Ivy_lblSubnet", "txtSubnet", 2, layout);
     txtGateway_ = addRow("FormParaSet_Ivy_lblDefautGateway", "txtGateway", 3, layout);
-    layout->addWidget(btnSet_, 4, 3);
-    layout->addWidget(btnClose_, 4, 4);
+    layout->addWidget(btnSet_, 4, 5);
+    layout->addWidget(btnClose_, 4, 7);
     ApplyLangFont(this);
     applyDhcpRule();
     connect(cmbDHCP_, &QComboBox::currentIndexChanged, this, &TFormNet::applyDhcpRule);
@@ -61,7 +63,10 @@ QList<QLineEdit *> TFormNet::addRow(const char *caption, const char *prefix, int
         auto *edit = new QLineEdit(this);
         edit->setObjectName(QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(i + 1));
         edit->setMaxLength(3);
-        layout->addWidget(edit, row, i + 1);
+        // The parts read as one address: a dot between each two.
+        if (i > 0)
+            layout->addWidget(new QLabel(QStringLiteral("."), this), row, i * 2);
+        layout->addWidget(edit, row, i * 2 + 1);
         edits << edit;
     }
     return edits;
@@ -101,5 +106,15 @@ void TFormNet::btnSetClick()
             return;
         }
     }
-    WriteEthernetSettings(settings);
+    // The result in words: the open failure has its own box already.
+    switch (WriteEthernetSettings(settings)) {
+    case EthernetWrite::Written:
+        Messages::current().showInfo(LangText(QStringLiteral("_MSG_Title_Message")), LangText(QStringLiteral("_ParaSet_OK")));
+        break;
+    case EthernetWrite::WriteFailed:
+        ShowError(LangText(QStringLiteral("_Err_ParaSet")) + QLatin1Char(':') + QString::number(LastLibStatus));
+        break;
+    case EthernetWrite::OpenFailed:
+        break;
+    }
 }

@@ -60,5 +60,8 @@ void T_frmPrinterStatus::btnRefreshClick()
         mmoStatus_->setPlainText(LangText(QStringLiteral("_Err_ReadData")));
         return;
     }
-    mmoStatus_->setPlainText(StatusLines(*read.status).join(u'\n'));
+    // A healthy printer has no flag set: said in words, as `trel status` does, rather than an
+    // empty box that reads as nothing received.
+    const QStringList lines = StatusLines(*read.status);
+    mmoStatus_->setPlainText(lines.isEmpty() ? LangText(QStringLiteral("_StatusNoFlags")) : lines.join(u'\n'));
 }

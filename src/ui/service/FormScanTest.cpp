@@ -24,12 +24,12 @@ T_frmScanTest::T_frmScanTest(QWidget *parent)
     edtHeight_->setObjectName(QStringLiteral("edtHeight"));
     btnTest_->setObjectName(QStringLiteral("btnTest"));
     btnClose_->setObjectName(QStringLiteral("btnClose"));
-    // The window has no language keys of its own: the main window's button caption and the
-    // label window's size captions.
-    setWindowTitle(QStringLiteral("扫描测试"));
+    // The window's captions are the main window's button caption and the label window's size
+    // captions.
+    setWindowTitle(LangText(QStringLiteral("FormMain_Label_btnScanTest")));
     lblWidth_->setText(LangText(QStringLiteral("FormPrintTextLabel_lblPrintableWidth")));
     lblHeight_->setText(LangText(QStringLiteral("FormPrintTextLabel_lblPrintableHeight")));
-    btnTest_->setText(QStringLiteral("扫描测试"));
+    btnTest_->setText(LangText(QStringLiteral("FormMain_Label_btnScanTest")));
     btnClose_->setText(LangText(QStringLiteral("Lang00010023")));
     auto *layout = new QGridLayout(this);
     layout->addWidget(lblWidth_, 0, 0);

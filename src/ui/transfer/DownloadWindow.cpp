@@ -5,9 +5,12 @@
 #include "core/mdlGlobal.h"
 #include "lang/LangText.h"
 #include "params/FormContext.h"
+#include "ui/common/TransferClose.h"
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -170,7 +173,7 @@ void DownloadWindow::downloadClicked()
 
 void DownloadWindow::startDownload()
 {
-    if (exchanging_ || worker_ || filePath().isEmpty())
+    if (exchanging_ || worker_ || filePath().isEmpty() || !fileTypeAgreed())
         return;
     exchanging_ = true;
     const DownloadRequest wanted = request();
@@ -214,13 +217,14 @@ void DownloadWindow::pollTransfer()
 void DownloadWindow::finishTransfer(TransferOutcome outcome)
 {
     exchanging_ = true;
+    // Every end, a failure too, leaves the window idle: no progress, the download caption.
+    showProgress(false);
+    showCancel(false);
     if (outcome == TransferOutcome::Completed) {
         SettleAfterDownload(*running_);
         const bool stored = refreshAfterDownload(*running_);
         refreshSpace();
         DevPrt_Release();
-        showProgress(false);
-        showCancel(false);
         if (stored) {
             Messages::current().showInfo(MsgCaptionInfo, Text("_DownloadSuccess"));
         } else {
@@ -228,7 +232,6 @@ void DownloadWindow::finishTransfer(TransferOutcome outcome)
             ShowError(LangText(running_->ioErrorKey));
         }
     } else {
-        // After a failure the button keeps its cancel caption until it is pressed.
         DevPrt_Release();
         ShowTransferFailure(outcome, running_->ioErrorKey);
     }
@@ -262,23 +265,29 @@ void DownloadWindow::stopTransfer()
 
 void DownloadWindow::closeEvent(QCloseEvent *event)
 {
-    if (exchanging_) {
-        closeWanted_ = true;
+    if (!mayClose()) {
         event->ignore();
         return;
     }
-    stopTransfer();
     QDialog::closeEvent(event);
 }
 
 void DownloadWindow::reject()
 {
+    if (mayClose())
+        QDialog::reject();
+}
+
+bool DownloadWindow::mayClose()
+{
     if (exchanging_) {
         closeWanted_ = true;
-        return;
+        return false;
     }
+    if (!MayCloseDuringTransfer(worker_ && !worker_->finished(), [this] { stopTransfer(); }))
+        return false;
     stopTransfer();
-    QDialog::reject();
+    return true;
 }
 
 QTreeWidget *DownloadWindow::makeFileList(const QString &objectName)
@@ -348,10 +357,36 @@ void DownloadWindow::showWithLabel(QWidget *control, bool visible)
 }
 
 QPushButton *DownloadWindow::makeButton(const QString &objectName, const char *captionKey,
-                                        const std::function<void()> &action)
+                                        const std::function<void()> &action, const std::function<bool()> &ask)
 {
     auto *button = new QPushButton(Text(captionKey), this);
     button->setObjectName(objectName);
-    connect(button, &QPushButton::clicked, this, [this, action] { withPort(action); });
+    connect(button, &QPushButton::clicked, this, [this, action, ask] {
+        if (!exchanging_ && !worker_ && (!ask || ask()))
+            withPort(action);
+    });
     return button;
+}
+
+bool DownloadWindow::askDelete(QTreeWidget *list) const
+{
+    const std::optional<StoredFile> file = selectedFile(list);
+    return file && AskOkCancel(Text("FormDLFile_AskDelete").replace(u"{1}"_qs, file->name));
+}
+
+bool DownloadWindow::askDeleteAll(qsizetype count) const
+{
+    return count > 0 && AskOkCancel(Text("FormDLFile_AskDeleteAll").replace(u"{1}"_qs, QString::number(count)));
+}
+
+bool DownloadWindow::fileTypeAgreed() const
+{
+    const QFileInfo file(filePath());
+    if (filter_.isEmpty() || !file.isFile() || QDir::match(filter_, file.fileName()))
+        return true;
+    return AskOkCancel(Text("FormDLFile_AskFileType")
+                           .replace(u"{1}"_qs, file.fileName())
+                           .replace(u"{2}"_qs, QString::number((file.size() + 1023) / 1024))
+                           .replace(u"{3}"_qs, filter_)
+                           .replace(u"{4}"_qs, storedAs()));
 }

@@ -64,8 +64,17 @@ protected:
     QLabel *addLabelled(QGridLayout *grid, int row, const char *captionKey, QWidget *control, int span = 1);
     // Shows or hides the control and the labels naming it.
     void showWithLabel(QWidget *control, bool visible);
-    // A button that runs the action with the port open.
-    QPushButton *makeButton(const QString &objectName, const char *captionKey, const std::function<void()> &action);
+    // A button that runs the action with the port open; with ask, only when it said yes, asked
+    // before the port opens.
+    QPushButton *makeButton(const QString &objectName, const char *captionKey, const std::function<void()> &action,
+                            const std::function<bool()> &ask = {});
+    // The questions before a delete, which a printer cannot undo: the selected file by name
+    // (no, after the "msgsi" box, when none is selected), or how many files all are (no
+    // question and no for none).
+    bool askDelete(QTreeWidget *list) const;
+    bool askDeleteAll(qsizetype count) const;
+    // What the window stores, for the question about a file of a type it does not offer.
+    virtual QString storedAs() const { return windowTitle(); }
     QString filePath() const;
     void setFilter(const QString &filter) { filter_ = filter; }
 
@@ -84,12 +93,17 @@ protected:
 private:
     void downloadClicked();
     void startDownload();
+    // A file typed past the dialog's filter is sent only when the user agrees.
+    bool fileTypeAgreed() const;
     void pollTransfer();
     void finishTransfer(TransferOutcome outcome);
     void showProgress(bool visible);
     // The download button's caption: "msgCC" while pressing it cancels, else "msgDL".
     void showCancel(bool cancel);
     void stopTransfer();
+    // Whether a close may go ahead now: not while a GUI-thread exchange waits (it closes when
+    // that ends), and during a transfer only when the user stops it.
+    bool mayClose();
     // A GUI-thread exchange ended: a list it could not read is told, and a close asked for
     // during it happens now.
     void endExchange();

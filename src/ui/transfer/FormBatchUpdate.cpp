@@ -7,6 +7,7 @@
 #include "transfer/ByteHex.h"
 #include "ui/common/LangFont.h"
 #include "ui/common/ReportList.h"
+#include "ui/common/TransferClose.h"
 #include "ui/main/WindowRegistry.h"
 #include <QCloseEvent>
 #include <QFileDialog>
@@ -146,12 +147,33 @@ void TForm11::btnDownloadClick()
         return;
     const PackageLayout layout = ParseUpdatePackage(package_);
     if (!layout.valid()) {
-        ShowError(Text("FormGDL_ErrIO") + QStringLiteral("\n") + PackageProblemText(layout.problem));
+        ShowError(DamagedPackageText(layout.problem));
         return;
     }
+    // Only the ticked printers: the scan finds every printer on the network, receipt printers
+    // and other models included, and a package is for one model.
+    std::vector<BatchPrinter> chosen;
+    QStringList names;
+    batchRows_.clear();
+    for (int i = 0; i < lvPortList_->topLevelItemCount(); ++i) {
+        if (lvPortList_->topLevelItem(i)->checkState(NameColumn) != Qt::Checked)
+            continue;
+        batchRows_.push_back(i);
+        chosen.push_back(printers_[size_t(i)]);
+        names << QStringLiteral("%1 (%2)").arg(chosen.back().name, chosen.back().address);
+    }
+    if (chosen.empty()) {
+        ShowError(Text("FormBulkUpdates_NoneTicked"));
+        return;
+    }
+    if (!AskOkCancel(Text("FormBulkUpdates_Ask")
+                         .replace(u"{1}"_qs, QFileInfo(txtFileName_->text()).fileName())
+                         .replace(u"{2}"_qs, QString::number(chosen.size()))
+                         .replace(u"{3}"_qs, names.join(QStringLiteral(", ")))))
+        return;
     btnDownload_->setEnabled(false);
     btnFW_->setEnabled(false);
-    batch_ = std::make_unique<BatchUpdate>(printers_, package_, BatchParallelSetting());
+    batch_ = std::make_unique<BatchUpdate>(chosen, package_, BatchParallelSetting());
     batch_->start();
     poll_.start();
 }
@@ -159,7 +181,7 @@ void TForm11::btnDownloadClick()
 void TForm11::showRow(int index)
 {
     const BatchRow &row = *batch_->rows()[size_t(index)];
-    QTreeWidgetItem *item = lvPortList_->topLevelItem(index);
+    QTreeWidgetItem *item = lvPortList_->topLevelItem(batchRows_[size_t(index)]);
     item->setText(StatusColumn, LangText(BatchStateKey(row.state)));
     if (row.state != BatchRowState::Ready)
         item->setText(ProgressColumn, Text("FormGDL_lblProgressInfo")
@@ -188,19 +210,28 @@ void TForm11::finishBatch()
     btnFW_->setEnabled(true);
 }
 
-// Closing mid-batch stops the transfers; no worker outlives the window.
+// Closing mid-batch stops the transfers once the user agreed; no worker outlives the window.
+bool TForm11::mayClose()
+{
+    return MayCloseDuringTransfer(batch_ && !batch_->finished(), [this] {
+        poll_.stop();
+        batch_.reset();
+    });
+}
+
 void TForm11::closeEvent(QCloseEvent *event)
 {
-    poll_.stop();
-    batch_.reset();
+    if (!mayClose()) {
+        event->ignore();
+        return;
+    }
     QDialog::closeEvent(event);
 }
 
 void TForm11::reject()
 {
-    poll_.stop();
-    batch_.reset();
-    QDialog::reject();
+    if (mayClose())
+        QDialog::reject();
 }
 
 void RegisterBatchUpdateWindow()

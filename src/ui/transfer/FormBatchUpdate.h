@@ -25,6 +25,7 @@ private:
     void poll();
     void finishBatch();
     void showRow(int index);
+    bool mayClose();
     void closeEvent(QCloseEvent *event) override;
     void reject() override;
 
@@ -34,6 +35,7 @@ private:
     QPushButton *btnDownload_;
     QTreeWidget *listFailPort_;
     std::vector<BatchPrinter> printers_;
+    std::vector<int> batchRows_; // the list row of each printer of the running batch
     QByteArray package_;
     std::unique_ptr<BatchUpdate> batch_;
     QTimer poll_;

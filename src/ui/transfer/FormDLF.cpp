@@ -54,14 +54,16 @@ TfrmDLF::TfrmDLF(QWidget *parent) : DownloadWindow(QStringLiteral("TfrmDLF"), QS
                                        delete lvFont->currentItem();
                                        refreshSpace();
                                    }
-                               }),
+                               },
+                               [this] { return askDelete(lvFont); }),
                     12, 1);
     grid->addWidget(makeButton("btnDelAllFont", "FormDLFile_btnDeleteAll",
                                [this] {
                                    store().removeAll(StoredKind::Fonts, filesOf(lvFont));
                                    lvFont->clear();
                                    refreshSpace();
-                               }),
+                               },
+                               [this] { return askDeleteAll(lvFont->topLevelItemCount()); }),
                     12, 2);
     buildSample(grid, 13);
     readPrinter();

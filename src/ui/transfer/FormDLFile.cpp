@@ -147,6 +147,11 @@ DownloadKind TfrmDLFile::kind() const
     }
 }
 
+QString TfrmDLFile::storedAs() const
+{
+    return cmbFileType->currentText();
+}
+
 DownloadRequest TfrmDLFile::request() const
 {
     DownloadRequest wanted{kind(), filePath(), storage()};
@@ -189,13 +194,17 @@ void TfrmDLFile::buildLists(QGridLayout *grid, int row)
         {"FormDLFile_lblPictures", lvPicture,
          {makeButton("btnGetAllPic", "FormDLFile_btnGetAll", listOf(lvPicture, DownloadKind::Picture, StoredKind::Pictures)),
           makeButton("btnPrintPic", "FormDLFile_btnPrint", [this] { printPicture(); }),
-          makeButton("btnDelPic", "FormDLFile_btnDelete", [this] { deleteRow(lvPicture, StoredKind::Pictures); }),
-          makeButton("btnDelAllPic", "FormDLFile_btnDeleteAll", [this] { deleteAll(lvPicture, StoredKind::Pictures); })}},
+          makeButton("btnDelPic", "FormDLFile_btnDelete", [this] { deleteRow(lvPicture, StoredKind::Pictures); },
+                     [this] { return askDelete(lvPicture); }),
+          makeButton("btnDelAllPic", "FormDLFile_btnDeleteAll", [this] { deleteAll(lvPicture, StoredKind::Pictures); },
+                     [this] { return askDeleteAll(lvPicture->topLevelItemCount()); })}},
         {"FormDLFile_lblTemplates", lvTemplate,
          {makeButton("btnGetAllTemp", "FormDLFile_btnGetAll", listOf(lvTemplate, DownloadKind::Template, StoredKind::Templates)),
           makeButton("btnPrintTemp", "FormDLFile_btnPrint", printOf(lvTemplate, DownloadKind::Template, StoredKind::Templates)),
-          makeButton("btnDelTemp", "FormDLFile_btnDelete", [this] { deleteRow(lvTemplate, StoredKind::Templates); }),
-          makeButton("btnDelAllTemp", "FormDLFile_btnDeleteAll", [this] { deleteAll(lvTemplate, StoredKind::Templates); })}},
+          makeButton("btnDelTemp", "FormDLFile_btnDelete", [this] { deleteRow(lvTemplate, StoredKind::Templates); },
+                     [this] { return askDelete(lvTemplate); }),
+          makeButton("btnDelAllTemp", "FormDLFile_btnDeleteAll", [this] { deleteAll(lvTemplate, StoredKind::Templates); },
+                     [this] { return askDeleteAll(lvTemplate->topLevelItemCount()); })}},
         {"FormDLFile_lblAutoform", lbAutoform,
          {makeButton("btnGetAuto", "FormDLFile_btnGetAll", [this] { readAutoTemplates(); }),
           makeButton("btnPrintAuto", "FormDLFile_btnPrint",
@@ -205,7 +214,8 @@ void TfrmDLFile::buildLists(QGridLayout *grid, int row)
                          DeleteAutoTemplates(store(DownloadKind::AutoTemplate).dialect(), autoTemplateNames_);
                          lbAutoform->clear();
                          autoTemplateNames_.clear();
-                     }),
+                     },
+                     [this] { return askDeleteAll(autoTemplateNames_.size()); }),
           btnSwitchAutoform}},
     };
     // The template and auto-template controls serve only the DPL model.

@@ -19,6 +19,7 @@ protected:
     DownloadRequest request() const override;
     void refreshLists() override;
     bool refreshAfterDownload(const PreparedDownload &download) override;
+    QString storedAs() const override;
 
 private:
     DownloadKind kind() const;

@@ -9,6 +9,7 @@
 #include "transfer/ByteHex.h"
 #include "ui/common/LangFont.h"
 #include "ui/common/ReportList.h"
+#include "ui/common/TransferClose.h"
 #include "ui/main/WindowRegistry.h"
 #include <QCloseEvent>
 #include <QComboBox>
@@ -233,14 +234,17 @@ void FirmwareWindow::showRunning(bool running)
 
 void FirmwareWindow::closeEvent(QCloseEvent *event)
 {
-    stop();
+    if (!MayCloseDuringTransfer(running(), [this] { stop(); })) {
+        event->ignore();
+        return;
+    }
     QDialog::closeEvent(event);
 }
 
 void FirmwareWindow::reject()
 {
-    stop();
-    QDialog::reject();
+    if (MayCloseDuringTransfer(running(), [this] { stop(); }))
+        QDialog::reject();
 }
 
 // ---- packet window ----
@@ -262,7 +266,7 @@ void TfrmDFU_Hazel::downloadClicked()
     if (!image)
         return;
     if (image->isEmpty()) {
-        ShowError(Text("FormDownloadFont_ErrIO"));
+        ShowError(Text("_Err_FileEmpty"));
         return;
     }
     imageSize_ = image->size();
@@ -319,7 +323,7 @@ void TfrmGDL::downloadClicked()
     if (!ReadChosenFile(filePath()))
         return;
     if (!layout_.valid()) {
-        ShowError(Text("FormGDL_ErrIO") + QStringLiteral("\n") + PackageProblemText(layout_.problem));
+        ShowError(DamagedPackageText(layout_.problem));
         return;
     }
     startWorker([package = package_, layout = layout_](FirmwarePort &port, TransferState &progress) {
@@ -361,8 +365,16 @@ std::optional<QString> AskUpdateMethod(QWidget *parent)
     return choice.confirmed() ? std::optional(choice.chosenCode()) : std::nullopt;
 }
 
+// The printer stays in boot mode until the update program has sent it firmware: the program
+// must be there, and the user agrees, before the printer is switched.
 void RunBootMode(const QByteArray &modeCommand)
 {
+    if (const FirmwareResult tool = CheckDfuTool(); !tool.succeeded()) {
+        ShowError(BootModeFailureText(tool));
+        return;
+    }
+    if (!AskOkCancel(Text("_Ask_DfuMode")))
+        return;
     FirmwarePort port(CurPortDescriptor, StrictTimingForPrinter());
     const FirmwareResult result = RunBootModeUpdate(port, modeCommand);
     if (!result.succeeded())
