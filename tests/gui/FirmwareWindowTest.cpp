@@ -120,6 +120,8 @@ TEST_F(FirmwareWindowTest, MethodChoiceConfirmsOnlyAListedMethod)
     writeLanguageFile("[1033]\nLang_All_00010009_11=Boot mode\nLang_All_00010009_12=Packets\n");
     LoadCatalogue();
     TfrmDownFirmwareSelType choice;
+    choice.show();
+    EXPECT_EQ(child<QPushButton>(choice, "btnOK")->width(), child<QPushButton>(choice, "btnCancel")->width());
     auto *type = child<QComboBox>(choice, "cmbType");
     child<QPushButton>(choice, "btnOK")->click();
     EXPECT_FALSE(choice.confirmed()) << "nothing chosen yet";

@@ -16,6 +16,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -75,14 +76,21 @@ TfrmDownFirmwareSelType::TfrmDownFirmwareSelType(QWidget *parent)
     grid->addWidget(new QLabel(Catalogue("Lang_All_00210018_11"), this), 0, 0);
     grid->addWidget(cmbType_, 0, 1);
     grid->addWidget(lblSupport_, 1, 0, 1, 2);
-    grid->addWidget(btnOK, 2, 0);
-    grid->addWidget(btnCancel, 2, 1);
+    // OK and Cancel side by side at the right, as wide as each other.
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCancel);
+    grid->addLayout(buttons, 2, 0, 1, 2);
     connect(cmbType_, &QComboBox::currentIndexChanged, this, &TfrmDownFirmwareSelType::showSupport);
     connect(btnOK, &QPushButton::clicked, this, &TfrmDownFirmwareSelType::okClicked);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     cmbType_->setCurrentIndex(-1);
     cmbType_->setEditText({});
     ApplyLangFont(this);
+    const int buttonWidth = std::max(btnOK->sizeHint().width(), btnCancel->sizeHint().width());
+    btnOK->setMinimumWidth(buttonWidth);
+    btnCancel->setMinimumWidth(buttonWidth);
 }
 
 void TfrmDownFirmwareSelType::preselect(const QString &code, bool lock)
