@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need (only the missing ones), and any
 # further packages named as arguments (./scripts/package asks for lintian). The Chinese font
-# lets the Chinese windows' caption checks and screenshots measure real glyphs. ansible-core
-# runs the Ansible collection's test and prometheus (with promtool) the exporter's; both without
-# their recommends, which would bring the whole community collection set and further exporters.
+# lets the Chinese windows' caption checks and screenshots measure real glyphs; Qt's translations
+# put its own dialogs in the interface language. ansible-core runs the Ansible collection's test
+# and prometheus (with promtool) the exporter's; both without their recommends, which would
+# bring the whole community collection set and further exporters.
 # Qt HTTP Server's CMake files look for Qt WebSockets, which its package does not bring.
 set -euo pipefail
 packages=(cmake ninja-build g++ ccache lld pkg-config qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-httpserver-dev qt6-websockets-dev
-          libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev xvfb xauth fonts-wqy-microhei
+          libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev xvfb xauth fonts-wqy-microhei qt6-translations-l10n
           help2man librsvg2-bin desktop-file-utils appstream
           python3-jsonschema "$@")
 lean_packages=(ansible-core prometheus)
