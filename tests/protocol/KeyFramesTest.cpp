@@ -170,7 +170,8 @@ TEST_F(KeyFramesTest, KeyValueTwinsAlwaysRelease)
     EXPECT_EQ(tspl().calls.mid(1), QStringList({kClose, kDestroy}));
 }
 
-TEST_F(KeyFramesTest, FrameSetIsSavedResetAndConfirmed)
+// The window that wrote the set reports the result, so the set itself shows no box.
+TEST_F(KeyFramesTest, FrameSetIsSavedAndReset)
 {
     tspl().replies = {QByteArray("stale"), QByteArray("saved")};
     const bool written = WriteKeyFrameSet(
@@ -182,10 +183,7 @@ TEST_F(KeyFramesTest, FrameSetIsSavedResetAndConfirmed)
                                         WriteCall(kPrefix + "do \"reset_printer\"\r\n")}));
     EXPECT_TRUE(tspl().replies.empty());
     EXPECT_EQ(tspl().calls.last(), kDestroy);
-    ASSERT_EQ(messages().entries().size(), 1u);
-    EXPECT_EQ(messages().entries()[0].kind, MessageKind::Info);
-    EXPECT_EQ(messages().entries()[0].caption, QStringLiteral("Message"));
-    EXPECT_EQ(messages().entries()[0].text, QStringLiteral("settings stored"));
+    EXPECT_TRUE(messages().entries().empty());
 }
 
 TEST_F(KeyFramesTest, FrameSetStopsWhenThePortDoesNotOpen)
