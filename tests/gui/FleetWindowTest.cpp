@@ -10,6 +10,7 @@
 #include "paths/TestPaths.h"
 #include "support/RealPrinterLibraries.h"
 #include "support/RecordingMessages.h"
+#include "support/FleetPrinters.h"
 #include "support/ShippedModelData.h"
 #include "ui/fleet/FormFleet.h"
 #include <QAbstractButton>
@@ -26,25 +27,14 @@
 
 namespace {
 
-// A port on 127.0.0.1 that nobody listens on.
-QString DeadPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    return QStringLiteral("NET,127.0.0.1:%1").arg(server.serverPort());
-}
-
 class FleetWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        auto profile = *sim::Profile::fromFile(TrelSourceDir() + "/sim/profiles/Oak100.ini");
-        profile.values[QByteArrayLiteral("printer_status")] = QByteArray(20, '\0');
-        profile.values[QByteArrayLiteral("printer_status")][17] = 0x20; // the cover is open
-        live = std::make_unique<sim::SimPrinter>(profile);
-        ASSERT_TRUE(live->listenTcp(QStringLiteral("127.0.0.1"), 0));
+        live = CoverOpenOak100();
+        ASSERT_TRUE(live);
         livePort = QStringLiteral("NET,127.0.0.1:%1").arg(live->port());
-        dead = DeadPort();
+        dead = DeadLoopbackPort();
         writeList({"Oak100|NET|" + livePort + "||", "Oak100|NET|" + dead + "||"});
     }
     void TearDown() override { setLanguage(savedLangId); }

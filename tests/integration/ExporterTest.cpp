@@ -2,6 +2,7 @@
 // metrics text checked by promtool, and a real Prometheus server scraping it. The printers are
 // virtual ones on 127.0.0.1; a dead printer is a port nobody listens on.
 #include "ParamsFixture.h"
+#include "support/FleetPrinters.h"
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -54,24 +55,13 @@ HttpAnswer Get(quint16 port, const QByteArray &path)
     return Http(port, "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
 }
 
-// A port on 127.0.0.1 that nobody listens on.
-quint16 DeadPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    return server.serverPort();
-}
-
 class Exporter : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        auto profile = *sim::Profile::fromFile(TrelSourceDir() + "/sim/profiles/Oak100.ini");
-        profile.values[QByteArrayLiteral("printer_status")] = QByteArray(20, '\0');
-        profile.values[QByteArrayLiteral("printer_status")][17] = 0x20; // the cover is open
-        live = std::make_unique<sim::SimPrinter>(profile);
-        ASSERT_TRUE(live->listenTcp(QStringLiteral("127.0.0.1"), 0));
-        dead = QStringLiteral("NET,127.0.0.1:%1").arg(DeadPort());
+        live = CoverOpenOak100();
+        ASSERT_TRUE(live);
+        dead = DeadLoopbackPort();
         list = WriteTestFile(dir, "PrinterList.txt",
                              ("Oak100|NET|" + Port(*live) + "||\nOak100|NET|" + dead + "||\n").toUtf8());
     }
